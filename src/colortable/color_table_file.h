@@ -1,0 +1,72 @@
+// The colour table on disk: color.xml in the documents folder, Save, Import, Export, the two
+// resets and the question on Exit.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "colortable/color_table.h"
+
+namespace velmora {
+
+// The user's side of the storage commands: the window shows these with its toolkit, tests
+// script them.
+class ColorTableUser {
+ public:
+  enum class Answer { Yes, No, Cancel };
+
+  virtual ~ColorTableUser() = default;
+  // A message with only an OK button.
+  virtual void ShowMessage(const std::string& text) = 0;
+  // A question with the question icon: Yes and No, plus Cancel when `withCancel`.
+  virtual Answer Ask(const std::string& question, bool withCancel) = 0;
+  // The Import chooser (existing *.xml files only); nothing when cancelled.
+  virtual std::optional<std::string> ChooseImportFile() = 0;
+  // The Export chooser, titled "Export as", adding ".xml" and asking before replacing a file;
+  // nothing when cancelled.
+  virtual std::optional<std::string> ChooseExportFile() = 0;
+};
+
+// The choosers' filter: description, then pattern.
+inline constexpr std::string_view kColorTableFilterName = "Lumenframe Color Table XML File(*.xml)";
+inline constexpr std::string_view kColorTableFilterPattern = "*.xml";
+
+// `documentsFolder` is the user's documents folder; the table lives in its "Lumenframe" folder.
+std::string ColorTableFolder(const std::string& documentsFolder);
+std::string ColorTablePath(const std::string& documentsFolder);
+
+// The folder exists now, creating it and any missing parent as needed.
+bool EnsureFolder(const std::string& path);
+
+// "%06x" of the unsigned 32-bit value.
+std::string FormatColor(ColorValue color);
+// strtol base 16 on a 32-bit long: clamps to 0x7FFFFFFF / -0x80000000, text without digits is 0.
+ColorValue ParseColor(std::string_view text);
+
+// Whether the file format can hold the name: no double quote without a backslash before it, and
+// no backslash at the end.
+bool CanStoreColorName(std::string_view name);
+
+// Replaces `target` with the file's table; on failure `target` is unchanged, and `openFailed`
+// (when given) tells whether the file could not be opened at all.
+bool ReadColorTableFile(const std::string& path, ColorTable& target, bool* openFailed = nullptr);
+bool WriteColorTableFile(const std::string& path, const ColorTable& table);
+// Writes the factory table as color.xml, creating the folder; failures are ignored.
+void WriteDefaultColorTableFile(const std::string& documentsFolder);
+
+void LoadAtStartup(ColorTableModel& model, const std::string& documentsFolder,
+                   ColorTableUser& user);
+void SaveColorTable(ColorTableModel& model, const std::string& documentsFolder,
+                    ColorTableUser& user);
+// Import reports whether the working table was replaced.
+bool ImportColorTable(ColorTableModel& model, ColorTableUser& user);
+void ExportColorTable(const ColorTableModel& model, ColorTableUser& user);
+// Each reports whether the working table was replaced.
+bool ResetToStartup(ColorTableModel& model, ColorTableUser& user);
+bool ResetToFactory(ColorTableModel& model, ColorTableUser& user);
+// Whether the dialog may close.
+bool ConfirmExit(ColorTableModel& model, const std::string& documentsFolder,
+                 ColorTableUser& user);
+
+}  // namespace velmora

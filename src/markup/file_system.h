@@ -1,0 +1,41 @@
+// The program's only door to the operating system's files and folders. A build for another
+// system replaces file_system.cpp alone.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace velmora {
+
+enum class ReadOutcome { Read, OpenFailed, ReadFailed };
+enum class SaveOutcome { Saved, OpenFailed, WriteFailed };
+enum class PathKind { Missing, File, Folder, Other };
+
+// Reads the whole regular file at `path` into `content`. A missing file, a folder, a device or a
+// pipe fails to open; an error after opening is a read failure.
+ReadOutcome ReadWholeFile(const std::string& path, std::string& content);
+
+// Replaces the file at `path` with `bytes` so that it is always whole, old or new: the bytes go
+// to a temporary file in the same folder, which is synced and renamed over the target. Through a
+// symbolic link the file it points to is replaced; an existing file keeps its permissions.
+// OpenFailed: nothing was created or changed (missing folder, a folder or read-only file in the
+// way). WriteFailed: a later step failed; the old file is unchanged and the temporary file gone.
+SaveOutcome ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+
+// What `path` names, following symbolic links.
+PathKind KindOfPath(const std::string& path);
+
+// Creates one folder whose parent exists; true when it was created.
+bool CreateOneFolder(const std::string& path);
+
+// The separator between the names of a path.
+inline constexpr char kPathSeparator = '/';
+
+// Test seam for fault injection: before each step of a save the hook, when set, is asked whether
+// that step is to fail. Reset it with an empty function.
+enum class FileStep { Create, Write, Sync, Close, Rename };
+using FileFaultHook = std::function<bool(FileStep)>;
+void SetFileFaultHook(FileFaultHook hook);
+
+}  // namespace velmora
