@@ -79,7 +79,7 @@ std::string FormatColor(ColorValue color) {
 }
 
 ColorValue ParseColor(std::string_view text) {
-  // The conversion rules of strtol in base 16 for a 32-bit long, as on the original platform.
+  // strtol in base 16 where long has 32 bits, as on Windows, where these files are also read.
   std::size_t i = 0;
   while (i < text.size() && IsCSpace(text[i]))
     ++i;
