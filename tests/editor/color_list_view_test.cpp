@@ -100,7 +100,7 @@ class ColorListViewTest : public QObject {
     open.Click(RowPoint(1));  // the long name in row 0 is no longer highlighted
     const QImage image = open.Grab();
     bool textNearTheClip = false;
-    for (int y = 60; y < 85; ++y) {
+    for (int y = 60; y < 81; ++y) {  // the next row's highlight starts at 83
       for (int x = 203; x < 212; ++x) {
         QCOMPARE(PixelText(image, x, y), QStringLiteral("255,255,255"));
       }
@@ -157,7 +157,7 @@ class ColorListViewTest : public QObject {
   void letterSwitchesBetweenNamesAndCodes() {
     OpenDialog open(3);
     QVERIFY(open.Show());
-    const QRect letter(QPoint(70, 36), QPoint(84, 57));
+    const QRect letter(QPoint(70, 36), QPoint(83, 57));  // the scheme frame starts at 84
     const QRect firstRowText(QPoint(55, 60), QPoint(202, 84));
     const auto names = TextReference(firstRowText, Qt::white, Qt::black, {{{60, 60}, "c0"}});
     const auto codes = TextReference(firstRowText, Qt::white, Qt::black,
