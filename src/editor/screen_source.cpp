@@ -21,10 +21,9 @@ QImage QtScreenSource::GrabRectangle(const QRect& area) {
   if (!screen || area.isEmpty()) {
     return {};
   }
-  // Window 0 grabs the screen itself, in coordinates relative to that screen.
-  const QPoint origin = screen->geometry().topLeft();
-  const QPixmap pixels = screen->grabWindow(0, area.x() - origin.x(), area.y() - origin.y(),
-                                            area.width(), area.height());
+  // Window 0 is the desktop's root, whose coordinates are the cursor's: with several monitors
+  // the square is read where the cursor is, as its coordinates come.
+  const QPixmap pixels = screen->grabWindow(0, area.x(), area.y(), area.width(), area.height());
   if (pixels.isNull()) {
     return {};  // a display server that refuses screen reads
   }
