@@ -55,11 +55,12 @@ class DialogMainTest : public QObject {
     QCOMPARE(documents.ReadTable(), QByteArray("this is not markup"));
   }
 
-  void clientAreaIsFixed() {
+  void windowHasAFixedClientAreaAndItsIcon() {
     OpenDialog open(3);
     QCOMPARE(open.dialog->size(), QSize(606, 544));
     QCOMPARE(open.dialog->minimumSize(), QSize(606, 544));
     QCOMPARE(open.dialog->maximumSize(), QSize(606, 544));
+    QVERIFY(open.dialog->windowIcon().availableSizes().contains(QSize(128, 128)));
   }
 
   void controlsSitAtTheirTemplatePlaces_data() {
