@@ -19,6 +19,7 @@
 #include <QStyleFactory>
 #include <QTimerEvent>
 #include <utility>
+#include <vector>
 
 #include "editor/color_list_view.h"
 #include "editor/color_panel.h"
