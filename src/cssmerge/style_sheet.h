@@ -37,7 +37,8 @@ class SheetStorage {
 
 // A piece of CSS text that ends at a closing brace. `selectorText` followed by `block` is the
 // object's text as cut from its file, unless its url() references were rebased. The three views
-// point into the storage of the sheet the object came from.
+// point into the storage of the sheet the object came from and stay valid while that sheet, or
+// a copy of it, lives; copies of an object share those bytes.
 struct StyleObject {
   // The text before the first "{", exactly as written; the whole text when there is no "{".
   std::string_view selectorText;
