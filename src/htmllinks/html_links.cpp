@@ -158,9 +158,12 @@ void ModifyHtmlPage(const MergeState& state, HtmlPage& page, ProgressLog& log) {
   for (std::size_t r = ranges.size(); r-- > 0;) {
     const std::string_view value =
         std::string_view(page.text).substr(ranges[r].first, ranges[r].last - ranges[r].first + 1);
-    // The value is resolved from the page's folder, so that "../css/a.css" can name a sheet.
-    if (!sheetPaths.contains(FoldedPath(pageFolder + std::string(value))))
+    // The value is resolved from the page's folder, so that "../css/a.css" can name a sheet. A
+    // value that does not lead from there ("/main.css", "http:...") names none.
+    if (IsNonRelativeReference(value) ||
+        !sheetPaths.contains(FoldedPath(pageFolder + std::string(value)))) {
       continue;
+    }
     log.AppendLogLine(" - Modified the link from \"" + std::string(value) + "\" to \"" + newValue +
                       "\"");
     matched[r] = true;
