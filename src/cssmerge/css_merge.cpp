@@ -1,3 +1,4 @@
+#include <cstring>
 #include <string>
 
 #include "cssmerge/file_paths.h"
@@ -16,15 +17,34 @@ std::string ComparableFolder(std::string_view path) {
   return std::string(Trim(folder));
 }
 
-// The block with each relative url() reference replaced by the quoted path from the output
-// folder to the file it names; empty when nothing was replaced.
-std::string RebasedBlock(std::string_view block, std::string_view sheetFolder,
-                         std::string_view outputFolder) {
-  std::string rebased;
+// The position of the first "url(" at or after `pos`. Searching for the rarer "(" first is much
+// faster than searching for "u".
+std::size_t FindUrl(std::string_view block, std::size_t pos) {
+  constexpr std::string_view kUrl = "url(";
+  for (std::size_t from = pos + kUrl.size() - 1; from < block.size();) {
+    const void* found = std::memchr(block.data() + from, '(', block.size() - from);
+    if (found == nullptr)
+      break;
+    const std::size_t paren =
+        static_cast<std::size_t>(static_cast<const char*>(found) - block.data());
+    const std::size_t start = paren + 1 - kUrl.size();
+    if (block.compare(start, kUrl.size(), kUrl) == 0)
+      return start;
+    from = paren + 1;
+  }
+  return std::string_view::npos;
+}
+
+// Puts into `rebased` the block with each relative url() reference replaced by the quoted path
+// from the output folder to the file it names. False, with `rebased` undefined, when nothing was
+// replaced. `rebased` is the caller's, so that its room serves every block.
+bool RebaseBlock(std::string_view block, std::string_view sheetFolder,
+                 std::string_view outputFolder, std::string& rebased) {
+  rebased.clear();
   std::size_t copied = 0;
   std::size_t pos = 0;
   for (;;) {
-    const std::size_t url = block.find("url(", pos);
+    const std::size_t url = FindUrl(block, pos);
     if (url == std::string_view::npos)
       break;
     const std::size_t start = url + 4;
@@ -33,21 +53,18 @@ std::string RebasedBlock(std::string_view block, std::string_view sheetFolder,
       break;
     const std::string_view reference = block.substr(start, close - start);
     if (!IsNonRelativeReference(reference)) {
-      const std::string target = ResolveReference(sheetFolder, reference);
-      if (rebased.empty())
-        rebased.reserve(block.size() + 16);
       rebased.append(block.substr(copied, start - copied));
       rebased.push_back('"');
-      rebased.append(RelativePath(outputFolder, target));
+      rebased.append(RelativePath(outputFolder, ResolveReference(sheetFolder, reference)));
       rebased.push_back('"');
       copied = close;
     }
     pos = close + 1;
   }
   if (copied == 0)
-    return {};
+    return false;
   rebased.append(block.substr(copied));
-  return rebased;
+  return true;
 }
 
 }  // namespace
@@ -58,10 +75,11 @@ void RebaseUrls(MergeState& state) {
     if (EqualIgnoringCase(ComparableFolder(sheet.path), outputFolder))
       continue;
     const std::string sheetFolder = FolderOfPath(sheet.path);
+    std::string rebased;
     for (StyleObject& object : sheet.objects) {
-      const std::string rebased = RebasedBlock(object.block, sheetFolder, outputFolder);
-      if (!rebased.empty())
+      if (RebaseBlock(object.block, sheetFolder, outputFolder, rebased)) {
         object.block = sheet.Keep(rebased);
+      }
     }
   }
 }

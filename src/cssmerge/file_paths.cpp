@@ -15,6 +15,10 @@ constexpr char FoldForPath(char c) {
   return c == '\\' ? '/' : UpperCaseByte(c);
 }
 
+constexpr bool IsQuote(char c) {
+  return c == '\'' || c == '"';
+}
+
 constexpr bool IsAsciiLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
@@ -124,13 +128,21 @@ std::string ResolveReference(std::string_view baseFolder, std::string_view refer
 }
 
 bool IsNonRelativeReference(std::string_view reference) {
-  const std::string cleaned = CleanReference(reference);
-  if (cleaned.starts_with('/') || cleaned.starts_with('#'))
+  // As ResolveReference sees it: quotes are blanks, a backslash a slash, and the ends trimmed.
+  std::size_t first = 0;
+  while (first < reference.size() &&
+         (IsWhiteSpace(reference[first]) || IsQuote(reference[first]))) {
+    ++first;
+  }
+  const std::string_view rest = reference.substr(first);
+  if (rest.empty())
+    return false;
+  if (IsSeparator(rest.front()) || rest.front() == '#')
     return true;
   // A scheme: a letter, then letters, digits, "+", "-" or ".", then ":". A drive letter counts.
-  if (cleaned.empty() || !IsAsciiLetter(cleaned.front()))
+  if (!IsAsciiLetter(rest.front()))
     return false;
-  for (const char c : cleaned) {
+  for (const char c : rest) {
     if (c == ':')
       return true;
     if (!IsAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') {

@@ -7,13 +7,10 @@
 namespace quorlin {
 namespace {
 
-// At most half of the slots are used, which keeps probe runs short.
+// At most three slots in four are used: probe runs stay short, and as eight slots share a cache
+// line, a lookup mostly costs one memory access.
 std::size_t SlotsFor(std::size_t count) {
-  return std::bit_ceil(std::max<std::size_t>(16, count * 2));
-}
-
-std::size_t HashOf(std::string_view key) {
-  return std::hash<std::string_view>{}(key);
+  return std::bit_ceil(std::max<std::size_t>(16, count + count / 3 + 1));
 }
 
 std::uint32_t TagOf(std::size_t hash) {
@@ -21,6 +18,10 @@ std::uint32_t TagOf(std::size_t hash) {
 }
 
 }  // namespace
+
+std::size_t SelectorKeySet::HashOf(std::string_view key) {
+  return std::hash<std::string_view>{}(key);
+}
 
 void SelectorKeySet::Reserve(std::size_t count) {
   keys_.reserve(count);
@@ -41,9 +42,12 @@ std::size_t SelectorKeySet::FindSlot(std::string_view key, std::size_t hash) con
 }
 
 bool SelectorKeySet::Insert(std::string_view key) {
+  return InsertHashed(key, HashOf(key));
+}
+
+bool SelectorKeySet::InsertHashed(std::string_view key, std::size_t hash) {
   if (SlotsFor(keys_.size() + 1) > slots_.size())
     Rehash(SlotsFor(keys_.size() + 1) * 2);
-  const std::size_t hash = HashOf(key);
   Slot& slot = slots_[FindSlot(key, hash)];
   if (slot.entry != 0)
     return false;

@@ -31,7 +31,9 @@ class SelectorKeySet {
     std::uint32_t tag = 0;
   };
 
+  static std::size_t HashOf(std::string_view key);
   std::size_t FindSlot(std::string_view key, std::size_t hash) const;
+  bool InsertHashed(std::string_view key, std::size_t hash);
   void Rehash(std::size_t slotCount);
 
   std::vector<std::string_view> keys_;

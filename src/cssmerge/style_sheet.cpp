@@ -36,15 +36,49 @@ bool IsNormalKey(std::string_view trimmed) {
   return true;
 }
 
-StyleObject CutObject(StyleSheet& sheet, std::string_view piece) {
-  const std::size_t brace = piece.find('{');
-  if (brace == std::string_view::npos)
+void NormalizeKeyInto(std::string_view trimmed, std::string& key) {
+  key.clear();
+  for (std::size_t i = 0; i < trimmed.size();) {
+    if (!IsKeyBlank(trimmed[i])) {
+      key.push_back(trimmed[i++]);
+      continue;
+    }
+    std::size_t run = 0;
+    while (i < trimmed.size() && IsKeyBlank(trimmed[i])) {
+      ++run;
+      ++i;
+    }
+    key.append(ShrunkRun(run), ' ');
+  }
+}
+
+// `scratch` is the caller's, so that its room serves every key that needs a copy.
+StyleObject CutObject(StyleSheet& sheet, std::string_view piece, std::string& scratch) {
+  const void* brace = std::memchr(piece.data(), '{', piece.size());
+  if (brace == nullptr)
     return {piece, {}, {}};
-  const std::string_view selector = piece.substr(0, brace);
+  const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(brace) - piece.data());
+  const std::string_view selector = piece.substr(0, at);
   const std::string_view trimmed = Trim(selector);
-  const std::string_view key =
-      IsNormalKey(trimmed) ? trimmed : sheet.Keep(NormalizedSelectorKey(selector));
-  return {selector, key, piece.substr(brace)};
+  if (IsNormalKey(trimmed))
+    return {selector, trimmed, piece.substr(at)};
+  NormalizeKeyInto(trimmed, scratch);
+  return {selector, sheet.Keep(scratch), piece.substr(at)};
+}
+
+// memchr is much faster than a byte loop on long texts.
+std::size_t CountOf(std::string_view text, char c) {
+  std::size_t count = 0;
+  const char* pos = text.data();
+  const char* const end = text.data() + text.size();
+  while (pos != end) {
+    const void* found = std::memchr(pos, c, static_cast<std::size_t>(end - pos));
+    if (found == nullptr)
+      break;
+    ++count;
+    pos = static_cast<const char*>(found) + 1;
+  }
+  return count;
 }
 
 }  // namespace
@@ -87,21 +121,8 @@ MergeState::MergeState() {
 }
 
 std::string NormalizedSelectorKey(std::string_view selectorText) {
-  const std::string_view text = Trim(selectorText);
   std::string key;
-  key.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    if (!IsKeyBlank(text[i])) {
-      key.push_back(text[i++]);
-      continue;
-    }
-    std::size_t run = 0;
-    while (i < text.size() && IsKeyBlank(text[i])) {
-      ++run;
-      ++i;
-    }
-    key.append(ShrunkRun(run), ' ');
-  }
+  NormalizeKeyInto(Trim(selectorText), key);
   return key;
 }
 
@@ -109,7 +130,8 @@ void AnalyzeStyleSheet(StyleSheet& sheet) {
   sheet.text = Trim(sheet.text);
   const std::string_view text = sheet.text;
   sheet.objects.clear();
-  sheet.objects.reserve(static_cast<std::size_t>(std::count(text.begin(), text.end(), '}')) + 1);
+  sheet.objects.reserve(CountOf(text, '}') + 1);
+  std::string scratch;
   std::size_t pos = 0;
   while (pos < text.size()) {
     const void* close = std::memchr(text.data() + pos, '}', text.size() - pos);
@@ -118,7 +140,7 @@ void AnalyzeStyleSheet(StyleSheet& sheet) {
         close != nullptr
             ? static_cast<std::size_t>(static_cast<const char*>(close) - text.data()) + 1
             : text.size();
-    sheet.objects.push_back(CutObject(sheet, text.substr(pos, end - pos)));
+    sheet.objects.push_back(CutObject(sheet, text.substr(pos, end - pos), scratch));
     pos = end;
   }
 }

@@ -170,6 +170,9 @@ INSTANTIATE_TEST_SUITE_P(
                    "a{x:url(http://e.com/a.png);y:url( 'data:image/png;base64,AA==' );"
                    "z:url(//cdn.e.com/a.png);w:url(/img/a.png);v:url(#shape);"
                    "u:url(\"../css/i.png\")}"},
+        RebaseCase{"OtherParenthesesAround", "/site/out/all.css", "/site/css/a.css",
+                   "a{x:rgb(1,2,3) f((url(a.png)))calc(1)url(b.png)}",
+                   "a{x:rgb(1,2,3) f((url(\"../css/a.png\")))calc(1)url(\"../css/b.png\")}"},
         RebaseCase{"UpperCaseUrlIsNotFound", "/site/out/all.css", "/site/css/a.css",
                    "a{x:URL(i.png)}", "a{x:URL(i.png)}"},
         RebaseCase{"UnclosedUrlStays", "/site/out/all.css", "/site/css/a.css",
