@@ -52,8 +52,9 @@ std::string ParentFolder(std::string_view folder);
 // slash-separated path; nothing else is resolved.
 std::string ResolveReference(std::string_view baseFolder, std::string_view reference);
 
-// True when a cleaned-up reference does not lead from the folder of its sheet: it has a scheme
-// ("http:", "data:"...) or starts with "/", "//" or "#".
+// True when a reference, read as ResolveReference reads it, does not lead from the folder it is
+// written in: it has a scheme ("http:", "data:"; a drive letter counts) or starts with "/", "//",
+// "\\" or "#".
 bool IsNonRelativeReference(std::string_view reference);
 
 // A reference that leads from `fromFolder` to `target`, both slash-separated and compared without
