@@ -61,7 +61,8 @@ PathKind KindOfPath(const std::string& path);
 // Creates one folder whose parent exists; true when it was created.
 bool CreateOneFolder(const std::string& path);
 
-// The process's current folder, without a trailing separator; empty when it cannot be found.
+// The process's current folder, without a trailing separator (the root is "/"); empty when it
+// cannot be found.
 std::string CurrentFolder();
 
 // The separator between the names of a path.
