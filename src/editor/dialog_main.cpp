@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
@@ -64,9 +65,15 @@ CDialogMain::CDialogMain(std::string documentsFolder, ColorTableUser& user, Scre
   dialogFont.setPixelSize(11);
   setFont(dialogFont);
 
+  // Character height 18 asks for the whole character cell (ascent plus descent), as a Windows
+  // font request does, not for the em size: take the largest size whose cell fits.
   listFont.setFamily(QStringLiteral("Arial"));
-  listFont.setPixelSize(18);
   listFont.setWeight(QFont::ExtraBold);
+  for (int size = 18; size > 1; --size) {
+    listFont.setPixelSize(size);
+    if (QFontMetrics(listFont).height() <= 18)
+      break;
+  }
 
   CreateControls();
   qApp->installEventFilter(this);

@@ -174,8 +174,9 @@ QString ColorText(int red, int green, int blue) {
 }
 
 QFont ExpectedListFont() {
+  // A character cell of 18 pixels: Arial's cell is 1.117 em, so the em is 16 pixels.
   QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(18);
+  font.setPixelSize(16);
   font.setWeight(QFont::ExtraBold);
   return font;
 }
