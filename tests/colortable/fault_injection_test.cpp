@@ -106,11 +106,11 @@ int SweepFaults(FileStep step, bool fromThenOn, const Attempt& attempt) {
   return kLimit;
 }
 
-// A table whose file takes several of the writer's 1 MiB writes.
+// A table whose file takes two of the writer's 1 MiB writes.
 const ColorTable& LargeTable() {
   static const ColorTable table = [] {
     ColorTable entries;
-    for (int i = 0; i < 36000; ++i) {
+    for (int i = 0; i < 18000; ++i) {
       entries.push_back({"a colour with a long enough name, number " + std::to_string(i),
                          static_cast<ColorValue>(i * 7919 % 0x1000000)});
     }
@@ -153,7 +153,11 @@ class SaveUnderFaults : public ::testing::TestWithParam<FaultCase> {};
 
 TEST_P(SaveUnderFaults, LeavesTheFileOldOrNewAndSaysWhichItIs) {
   const FaultCase& row = GetParam();
-  static const std::string kNewBytes = FileBytes(LargeTable());
+  // Only writes come more than once in a save, so only they need a large table.
+  const ColorTable newTable =
+      row.step == FileStep::Write ? LargeTable() : ColorTable{{"new", 0x0a0b0c}};
+  const std::string newBytes = FileBytes(newTable);
+  ASSERT_TRUE(row.step != FileStep::Write || newBytes.size() > (1 << 20));
   static const std::string kOldBytes = FileBytes(kOldTable);
 
   std::unique_ptr<TempFolder> folder;
@@ -171,7 +175,7 @@ TEST_P(SaveUnderFaults, LeavesTheFileOldOrNewAndSaysWhichItIs) {
     WriteBytes(ColorTablePath(documents), kOldBytes);
     LoadAtStartup(model, documents, user);
     ASSERT_EQ(model.currentColors, kOldTable);
-    model.currentColors = LargeTable();
+    model.currentColors = newTable;
     if (row.save == Save::ExportOverAFile)
       WriteBytes(*folder / "export.xml", kOldBytes);
     if (row.save == Save::ExportOverAFile || row.save == Save::ExportToANewFile)
@@ -202,8 +206,8 @@ TEST_P(SaveUnderFaults, LeavesTheFileOldOrNewAndSaysWhichItIs) {
       case Save::SaveButton:
       case Save::ExitYes:
         EXPECT_EQ(user.messages, Messages{struck ? kSaveFailed : kSaved});
-        EXPECT_EQ(ReadBytes(table), struck ? kOldBytes : kNewBytes);
-        EXPECT_EQ(model.savedColors, struck ? kOldTable : LargeTable());
+        EXPECT_EQ(ReadBytes(table), struck ? kOldBytes : newBytes);
+        EXPECT_EQ(model.savedColors, struck ? kOldTable : newTable);
         EXPECT_EQ(NamesIn(ColorTableFolder(documents)), std::vector<std::string>{"color.xml"});
         break;
       case Save::ExportOverAFile:
@@ -212,7 +216,7 @@ TEST_P(SaveUnderFaults, LeavesTheFileOldOrNewAndSaysWhichItIs) {
         const bool hadFile = row.save == Save::ExportOverAFile;
         EXPECT_EQ(std::filesystem::exists(*folder / "export.xml"), !struck || hadFile);
         EXPECT_EQ(ReadBytes(*folder / "export.xml"),
-                  struck ? (hadFile ? kOldBytes : "") : kNewBytes);
+                  struck ? (hadFile ? kOldBytes : "") : newBytes);
         EXPECT_EQ(model.savedColors, kOldTable);
         std::vector<std::string> names = NamesIn(folder->path());
         std::erase(names, "export.xml");
@@ -300,8 +304,8 @@ TEST(SaveOnAFullDisk, FailsAndKeepsTheOldFile) {
   model.currentColors = LargeTable();
   user.exportChoice = folder / "export.xml";
   {
-    // Room for one and a half of the writer's writes.
-    ScopedFileSizeLimit limit(3 << 19);
+    // Room for half the file: the first write is cut short, the next one fails.
+    ScopedFileSizeLimit limit(FileBytes(LargeTable()).size() / 2);
     SaveColorTable(model, documents, user);
     ExportColorTable(model, user);
   }

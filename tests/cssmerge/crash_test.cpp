@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <set>
 #include <string>
@@ -22,7 +23,6 @@ namespace quorlin {
 namespace {
 
 using testing::NamesIn;
-using testing::ReadBytes;
 using testing::TempFolder;
 using testing::WriteBytes;
 
@@ -42,6 +42,15 @@ std::vector<std::string> Versions() {
     versions.push_back(std::move(text));
   }
   return versions;
+}
+
+// The file's bytes, read in one go: a file of a few MiB is read hundreds of times.
+std::string ReadBytes(const std::string& path) {
+  std::ifstream file(path, std::ios::binary | std::ios::ate);
+  std::string bytes(static_cast<std::size_t>(std::max<std::streamoff>(file.tellg(), 0)), '\0');
+  file.seekg(0);
+  file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  return bytes;
 }
 
 // A running child and the pipe on which it says that it starts saving and when each save is

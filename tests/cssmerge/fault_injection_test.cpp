@@ -33,15 +33,16 @@ std::vector<std::string> SaveLines(bool saved) {
           ""};
 }
 
-// Two sheets of small rules, merged: a few MiB of output in many pieces, so that the writer
-// fills its buffer again and again and a fault can strike between any two of its writes.
-class LargeMerge {
+// Two sheets of small rules, merged. A large merge gives a few MiB of output in many pieces, so
+// that the writer fills its buffer again and again and a fault can strike between any two of its
+// writes.
+class Merge {
  public:
-  explicit LargeMerge(const std::string& folder) {
+  Merge(const std::string& folder, bool large) {
     state.outputPath = folder + "/out/all.css";
     std::string a;
     std::string b;
-    for (int i = 0; i < 30000; ++i) {
+    for (int i = 0; i < (large ? 30000 : 3); ++i) {
       a += "\r\n.rule" + std::to_string(i) + " > p { background: url(../img/r.png); }";
       b += "\n.rule" + std::to_string(2 * i) + ", em { color: #" + std::to_string(i) + " }";
     }
@@ -75,8 +76,9 @@ class MergedCssUnderFaults : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(MergedCssUnderFaults, LeavesTheOutputOldOrNewAndLogsWhichItIs) {
   const FaultCase& row = GetParam();
   TempFolder folder;
-  LargeMerge merge(folder.path());
-  ASSERT_GT(merge.text.size(), std::size_t{2} << 20);
+  // Only writes come more than once in a save, so only they need a large merge.
+  Merge merge(folder.path(), row.step == FileStep::Write);
+  ASSERT_TRUE(row.step != FileStep::Write || merge.text.size() > std::size_t{2} << 20);
   RecordingLog log;
   const std::string out = folder / "out";
   bool saved = false;
@@ -123,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, MergedCssUnderFaults, ::testing::ValuesIn(AllCas
 
 TEST(MergedCssOnAFullDisk, FailsAndKeepsTheOldOutput) {
   TempFolder folder;
-  LargeMerge merge(folder.path());
+  Merge merge(folder.path(), true);
   WriteBytes(merge.state.outputPath, kOldOutput);
   RecordingLog log;
   bool saved = true;

@@ -27,11 +27,11 @@ using testing::WriteBytes;
 
 const std::string kSeparator(80, '-');
 
-// A page of a few MiB, so that its save takes several writes, linking to `href` in its head.
-std::string LargePage(const std::string& href) {
+// A page linking to `href` in its head; a large one takes several writes to save.
+std::string Page(const std::string& href, bool large) {
   std::string page = "<html>\r\n<head>\r\n<link rel=\"stylesheet\" href=\"" + href +
                      "\">\r\n</head>\r\n<body>\r\n";
-  while (page.size() < (std::size_t{5} << 19))
+  while (page.size() < (large ? std::size_t{5} << 19 : 0))
     page += "<p>A paragraph of the page's body, long enough to fill it quickly.</p>\r\n";
   return page + "</body>\r\n</html>\r\n";
 }
@@ -39,9 +39,9 @@ std::string LargePage(const std::string& href) {
 // Two pages in two folders that both link to the merged "site/main.css".
 class TwoPages {
  public:
-  explicit TwoPages(const TempFolder& folder)
+  TwoPages(const TempFolder& folder, bool large)
       : paths{folder / "site/index.html", folder / "site/pages/about.html"},
-        oldTexts{LargePage("main.css"), LargePage("../main.css")},
+        oldTexts{Page("main.css", large), Page("../main.css", large)},
         newValues{"css/all.css", "../css/all.css"} {
     state.sheets.emplace_back(folder / "site/main.css", "a{b}");
     state.outputPath = folder / "site/css/all.css";
@@ -97,7 +97,8 @@ class PagesUnderFaults : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(PagesUnderFaults, LeaveEachPageOldOrNewAndLogTheOnesNotSaved) {
   const FaultCase& row = GetParam();
   TempFolder folder;
-  TwoPages pages(folder);
+  // Only writes come more than once in a save, so only they need large pages.
+  TwoPages pages(folder, row.step == FileStep::Write);
   RecordingLog log;
   bool done = false;
 
@@ -149,7 +150,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, PagesUnderFaults, ::testing::ValuesIn(AllCases()
 
 TEST(PagesOnAFullDisk, AreLoggedAsNotSavedAndKeepTheirOldText) {
   TempFolder folder;
-  TwoPages pages(folder);
+  TwoPages pages(folder, true);
   pages.Reset();
   RecordingLog log;
   {
