@@ -197,6 +197,8 @@ void CDialogMain::RunMerge() {
     progress_ = new CDialogProgress(this);
   }
   progress_->show();
+  progress_->raise();
+  progress_->activateWindow();
   progress_->EnableOk(false);
   progress_->ClearLog();
   RunMergeSteps(mergeState_, ListPaths(*cssList_), ListPaths(*htmlList_),

@@ -4,16 +4,35 @@
 #include <QListWidget>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QThread>
+#include <algorithm>
 
 #include "merger/dialog_units.h"
 
 namespace quorlin {
 
+// The log list lays its lines out as if all had one size, which keeps a long run's log fast;
+// that size takes the widest line so far, so the horizontal scroll bar reaches every line's end.
+class LogLineDelegate : public QStyledItemDelegate {
+ public:
+  using QStyledItemDelegate::QStyledItemDelegate;
+
+  int widest = 0;
+
+  QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QSize size = QStyledItemDelegate::sizeHint(option, index);
+    size.setWidth(std::max(size.width(), widest));
+    return size;
+  }
+};
+
 CDialogProgress::CDialogProgress(QWidget* owner)
     : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       progressBar_(new QProgressBar(this)),
       logList_(new QListWidget(this)),
+      logLines_(new LogLineDelegate(logList_)),
       okButton_(new QPushButton(QStringLiteral("OK"), this)) {
   setWindowTitle(QStringLiteral("Progress"));
   setFixedSize(DialogUnitsToPixels(323, 133));
@@ -30,6 +49,7 @@ CDialogProgress::CDialogProgress(QWidget* owner)
   logList_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   logList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   logList_->setUniformItemSizes(true);
+  logList_->setItemDelegate(logLines_);
 
   okButton_->setObjectName(QStringLiteral("okButton"));
   okButton_->setGeometry(DialogUnitsToPixels(137, 112, 50, 14));
@@ -38,7 +58,12 @@ CDialogProgress::CDialogProgress(QWidget* owner)
 }
 
 void CDialogProgress::AppendLogLine(std::string line) {
-  auto* item = new QListWidgetItem(QString::fromLocal8Bit(line.data(), qsizetype(line.size())));
+  const QString text = QString::fromLocal8Bit(line.data(), qsizetype(line.size()));
+  const int margin =
+      logList_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, logList_);
+  logLines_->widest = std::max(logLines_->widest,
+                               logList_->fontMetrics().horizontalAdvance(text) + 2 * (margin + 1));
+  auto* item = new QListWidgetItem(text);
   logList_->addItem(item);
   logList_->scrollToItem(item, QAbstractItemView::PositionAtTop);
 }
@@ -66,6 +91,7 @@ void CDialogProgress::EnableOk(bool enabled) {
 
 void CDialogProgress::ClearLog() {
   logList_->clear();
+  logLines_->widest = 0;
 }
 
 void CDialogProgress::reject() {

@@ -12,6 +12,8 @@ class QPushButton;
 
 namespace quorlin {
 
+class LogLineDelegate;
+
 class CDialogProgress : public QDialog, public ProgressLog {
   Q_OBJECT
 
@@ -42,6 +44,7 @@ class CDialogProgress : public QDialog, public ProgressLog {
  private:
   QProgressBar* progressBar_;
   QListWidget* logList_;
+  LogLineDelegate* logLines_;
   QPushButton* okButton_;
 };
 

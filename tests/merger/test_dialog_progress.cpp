@@ -109,6 +109,29 @@ class DialogProgressTest : public QObject {
     QVERIFY(list->verticalScrollBar()->maximum() > 0);
   }
 
+  void longLinesCanBeScrolledToTheirEnd() {
+    QWidget owner;
+    CDialogProgress progress(&owner);
+    progress.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&progress));
+    QListWidget* list = progress.LogList();
+    QScrollBar* bar = list->horizontalScrollBar();
+    progress.AppendLogLine("short");
+    QCOMPARE(bar->maximum(), 0);
+    const std::string path = "  Reading /" + std::string(150, 'x') + "/end.css";
+    progress.AppendLogLine(path);
+    progress.AppendLogLine("short again");
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    const int textWidth = list->fontMetrics().horizontalAdvance(QString::fromStdString(path));
+    const QRect longLine = list->visualItemRect(list->item(1));
+    QVERIFY(longLine.left() + textWidth <= list->viewport()->width());
+    // A new run starts narrow again.
+    progress.ClearLog();
+    progress.AppendLogLine("short");
+    QCOMPARE(bar->maximum(), 0);
+  }
+
   void refreshLogPaintsAtOnce() {
     QWidget owner;
     CDialogProgress progress(&owner);
