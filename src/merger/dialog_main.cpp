@@ -197,7 +197,6 @@ void CDialogMain::RunMerge() {
     progress_ = new CDialogProgress(this);
   }
   progress_->show();
-  progress_->raise();
   progress_->activateWindow();
   progress_->EnableOk(false);
   progress_->ClearLog();

@@ -218,20 +218,20 @@ class DialogMainTest : public QObject {
   }
 
   void listsAreSavedInListOrderAndComeBackSorted() {
+    const QStringList added = {"/site/css/b, c.css", "/site/css/a.css", "/site/css/C.css",
+                               QString::fromUtf8("/site/css/\xc3\xbcn\xc3\xaf.css")};
     {
       auto dialog = MakeDialog();
-      AddThroughButton(*dialog, "addCssButton",
-                       {"/site/css/b.css", "/site/css/a.css", "/site/css/C.css"});
+      AddThroughButton(*dialog, "addCssButton", added);
       AddThroughButton(*dialog, "addHtmlButton", {"/site/z.html", "/site/Y.html"});
       Child<QLineEdit>(*dialog, "outputBox")->setText(QStringLiteral(" \t/site/out/all.css \r\n"));
       // Added files go to the end, unsorted, while the dialog runs.
-      QCOMPARE(Entries(Child<QListWidget>(*dialog, "cssList")),
-               QStringList({"/site/css/b.css", "/site/css/a.css", "/site/css/C.css"}));
+      QCOMPARE(Entries(Child<QListWidget>(*dialog, "cssList")), added);
     }
-    QCOMPARE(settings_->value("CSS Count").toInt(), 3);
-    QCOMPARE(settings_->value("CSS1").toString(), QStringLiteral("/site/css/b.css"));
-    QCOMPARE(settings_->value("CSS2").toString(), QStringLiteral("/site/css/a.css"));
-    QCOMPARE(settings_->value("CSS3").toString(), QStringLiteral("/site/css/C.css"));
+    QCOMPARE(settings_->value("CSS Count").toInt(), 4);
+    for (int i = 0; i < added.size(); ++i) {
+      QCOMPARE(settings_->value(QStringLiteral("CSS%1").arg(i + 1)).toString(), added[i]);
+    }
     QCOMPARE(settings_->value("Output").toString(), QStringLiteral("/site/out/all.css"));
     QCOMPARE(settings_->value("HTML Count").toInt(), 2);
     QCOMPARE(settings_->value("HTML1").toString(), QStringLiteral("/site/z.html"));
@@ -239,11 +239,17 @@ class DialogMainTest : public QObject {
 
     ReopenSettings();
     auto dialog = MakeDialog();
-    QCOMPARE(Entries(Child<QListWidget>(*dialog, "cssList")),
-             QStringList({"/site/css/a.css", "/site/css/b.css", "/site/css/C.css"}));
+    // Ascending without regard to letter case, which is then the order of the merge.
+    const QStringList sorted = {added[1], added[0], added[2], added[3]};
+    QCOMPARE(Entries(Child<QListWidget>(*dialog, "cssList")), sorted);
     QCOMPARE(Entries(Child<QListWidget>(*dialog, "htmlList")),
              QStringList({"/site/Y.html", "/site/z.html"}));
     QCOMPARE(Child<QLineEdit>(*dialog, "outputBox")->text(), QStringLiteral("/site/out/all.css"));
+    std::vector<std::string> paths;
+    for (const QString& path : sorted) {
+      paths.push_back(QFile::encodeName(path).toStdString());
+    }
+    QCOMPARE(quorlin::ListPaths(*Child<QListWidget>(*dialog, "cssList")), paths);
   }
 
   void staleNumberedValuesStayAndTheCountGoverns() {
