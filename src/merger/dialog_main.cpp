@@ -206,6 +206,10 @@ void CDialogMain::RunMerge() {
   progress_->SetProgressPosition(100);
   progress_->RefreshLog();
   progress_->EnableOk(true);
+  if (closeRequestedDuringRun_) {
+    closeRequestedDuringRun_ = false;
+    QMetaObject::invokeMethod(this, &CDialogMain::OnExit, Qt::QueuedConnection);
+  }
 }
 
 void CDialogMain::reject() {
@@ -217,7 +221,9 @@ void CDialogMain::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  if (!mergeRunning_) {
+  if (mergeRunning_) {
+    closeRequestedDuringRun_ = true;
+  } else {
     OnExit();
   }
   if (isVisible()) {

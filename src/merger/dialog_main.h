@@ -65,9 +65,10 @@ class CDialogMain : public QDialog {
   MergerUser& user_;
   MergeState mergeState_;
   CDialogProgress* progress_ = nullptr;
-  // The window system's events are handled while a run shows its log; a close request that
-  // arrives then must not end the dialog under the run.
+  // The window system's events are handled while a run shows its log. A close request that
+  // arrives then must not end the dialog under the run; it is answered once the run is over.
   bool mergeRunning_ = false;
+  bool closeRequestedDuringRun_ = false;
 
   CFileList* cssList_;
   QLineEdit* outputBox_;

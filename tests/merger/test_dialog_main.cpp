@@ -593,7 +593,12 @@ class DialogMainTest : public QObject {
     dialog->show();
     AddThroughButton(*dialog, "addCssButton", {missing, second});
     Child<QLineEdit>(*dialog, "outputBox")->setText(output);
+    // A close request that the window system delivers while the run shows its log waits for the
+    // end of the run.
+    QCoreApplication::postEvent(dialog.get(), new QCloseEvent);
     Child<QPushButton>(*dialog, "mergeButton")->click();
+    QVERIFY(user_.messages.isEmpty());
+    QVERIFY(dialog->isVisible());
 
     auto* progress = dialog->findChild<CDialogProgress*>();
     QVERIFY(progress != nullptr);
@@ -602,7 +607,8 @@ class DialogMainTest : public QObject {
     QCOMPARE(progress->ProgressBar()->value(), 100);
     QVERIFY(progress->OkButton()->isEnabled());
     QVERIFY(!QFile::exists(output));
-    QVERIFY(user_.messages.isEmpty());
+    QTRY_COMPARE(user_.MessageTexts(), QStringList({"Exit the program?"}));
+    QVERIFY(dialog->isVisible());
   }
 };
 
