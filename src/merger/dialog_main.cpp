@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QFile>
 #include <QGroupBox>
+#include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -97,8 +98,8 @@ void SortAsAdded(QStringList& entries) {
 
 void RemoveSelectedEntries(QListWidget& list) {
   std::vector<int> rows;
-  for (const QListWidgetItem* item : list.selectedItems()) {
-    rows.push_back(list.row(item));
+  for (const QModelIndex& index : list.selectionModel()->selectedIndexes()) {
+    rows.push_back(index.row());
   }
   // From the highest index down, so that the indices still to delete stay valid.
   std::sort(rows.begin(), rows.end(), std::greater<int>());
@@ -127,9 +128,9 @@ CDialogMain::CDialogMain(QSettings& settings, MergerUser& user, QWidget* parent)
   setFixedSize(DialogUnitsToPixels(369, 287));
 
   // Created in the template's order, which is also the order of the Tab key.
-  mergeButton_ = MakeButton(QStringLiteral("&Merge"), QStringLiteral("mergeButton"),
-                            DialogUnitsToPixels(130, 266, 50, 14), this);
-  mergeButton_->setDefault(true);
+  QPushButton* mergeButton = MakeButton(QStringLiteral("&Merge"), QStringLiteral("mergeButton"),
+                                        DialogUnitsToPixels(130, 266, 50, 14), this);
+  mergeButton->setDefault(true);
   QPushButton* exitButton = MakeButton(QStringLiteral("E&xit"), QStringLiteral("exitButton"),
                                        DialogUnitsToPixels(188, 266, 50, 14), this);
 
@@ -161,7 +162,7 @@ CDialogMain::CDialogMain(QSettings& settings, MergerUser& user, QWidget* parent)
       MakeButton(QStringLiteral("Remove"), QStringLiteral("removeHtmlButton"),
                  DialogUnitsToPixels(316, 185, 41, 18), this);
 
-  connect(mergeButton_, &QPushButton::clicked, this, &CDialogMain::OnMerge);
+  connect(mergeButton, &QPushButton::clicked, this, &CDialogMain::OnMerge);
   connect(exitButton, &QPushButton::clicked, this, &CDialogMain::OnExit);
   connect(addCssButton, &QPushButton::clicked, this, &CDialogMain::OnAddCss);
   connect(removeCssButton, &QPushButton::clicked, this, &CDialogMain::OnRemoveCss);

@@ -14,7 +14,6 @@
 class QCloseEvent;
 class QLineEdit;
 class QListWidget;
-class QPushButton;
 class QSettings;
 
 namespace quorlin {
@@ -73,7 +72,6 @@ class CDialogMain : public QDialog {
   CFileList* cssList_;
   QLineEdit* outputBox_;
   CFileList* htmlList_;
-  QPushButton* mergeButton_;
 };
 
 // The program's icon in its drawn sizes.
