@@ -66,7 +66,6 @@ void ExportColorTable(const ColorTableModel& model, ColorTableUser& user);
 bool ResetToStartup(ColorTableModel& model, ColorTableUser& user);
 bool ResetToFactory(ColorTableModel& model, ColorTableUser& user);
 // Whether the dialog may close.
-bool ConfirmExit(ColorTableModel& model, const std::string& documentsFolder,
-                 ColorTableUser& user);
+bool ConfirmExit(ColorTableModel& model, const std::string& documentsFolder, ColorTableUser& user);
 
 }  // namespace velmora

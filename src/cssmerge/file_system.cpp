@@ -12,6 +12,11 @@
 namespace quorlin {
 namespace {
 
+// Pieces are gathered up to this size before they are written; larger pieces go out directly.
+constexpr std::size_t kWriteBuffer = std::size_t{1} << 18;
+// Keeps the temporary file's name within the file system's name limit for any target name.
+constexpr std::size_t kTempNameStem = 64;
+
 FileFaultHook& FaultHook() {
   static FileFaultHook hook;
   return hook;
@@ -24,8 +29,10 @@ bool Injected(FileStep step) {
 
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
+  if (slash == std::string::npos)
+    return ".";
+  if (slash == 0)
+    return "/";
   return path.substr(0, slash);
 }
 
@@ -34,13 +41,17 @@ std::string ResolveLinks(const std::string& path) {
   std::string current = path;
   for (int hop = 0; hop < 40; ++hop) {
     struct stat st;
-    if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+      return current;
     std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096), '\0');
     const ssize_t n = readlink(current.c_str(), target.data(), target.size());
-    if (n < 0) return current;
+    if (n < 0)
+      return current;
     target.resize(static_cast<std::size_t>(n));
-    if (target.empty()) return current;
-    if (target.front() != '/') target = FolderOf(current) + "/" + target;
+    if (target.empty())
+      return current;
+    if (target.front() != '/')
+      target = FolderOf(current) + "/" + target;
     current = std::move(target);
   }
   return current;
@@ -50,12 +61,14 @@ bool WriteAll(int fd, std::string_view bytes) {
   // Several bounded writes, so that a fault can strike in the middle of a large file.
   constexpr std::size_t kChunk = 1 << 20;
   while (!bytes.empty()) {
-    if (Injected(FileStep::Write)) return false;
-    const ssize_t n = write(fd, bytes.data(), std::min(bytes.size(), kChunk));
-    if (n < 0) {
-      if (errno == EINTR) continue;
+    if (Injected(FileStep::Write))
       return false;
-    }
+    const ssize_t n = write(fd, bytes.data(), std::min(bytes.size(), kChunk));
+    if (n < 0 && errno == EINTR)
+      continue;
+    // A write that takes nothing would otherwise be retried for ever.
+    if (n <= 0)
+      return false;
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
@@ -72,59 +85,120 @@ mode_t NewFileMode() {
 ReadOutcome ReadWholeFile(const std::string& path, std::string& content) {
   // Non-blocking open, so that a named pipe cannot hang the program before it is refused.
   const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return ReadOutcome::OpenFailed;
+  if (fd < 0)
+    return ReadOutcome::OpenFailed;
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);
     return ReadOutcome::OpenFailed;
   }
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(st.st_size));
-  char buffer[1 << 16];
+  // Read straight into the result. One byte beyond the expected size lets the end of the file
+  // show without growing; a file that grows meanwhile is still read whole.
+  std::string bytes(static_cast<std::size_t>(st.st_size) + 1, '\0');
+  std::size_t filled = 0;
   for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
+    if (filled == bytes.size())
+      bytes.resize(bytes.size() * 2);
+    const ssize_t n = read(fd, bytes.data() + filled, bytes.size() - filled);
+    if (n == 0)
+      break;
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR)
+        continue;
       close(fd);
       return ReadOutcome::ReadFailed;
     }
-    bytes.append(buffer, static_cast<std::size_t>(n));
+    filled += static_cast<std::size_t>(n);
   }
   close(fd);
+  bytes.resize(filled);
   content = std::move(bytes);
   return ReadOutcome::Read;
 }
 
-SaveOutcome ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
-  const std::string target = ResolveLinks(path);
+FileReplacement::FileReplacement(const std::string& path) : target_(ResolveLinks(path)) {
   struct stat st;
-  const bool exists = stat(target.c_str(), &st) == 0;
-  if (!exists && errno != ENOENT) return SaveOutcome::OpenFailed;
-  if (exists && (!S_ISREG(st.st_mode) || access(target.c_str(), W_OK) != 0)) {
-    return SaveOutcome::OpenFailed;
-  }
+  const bool exists = stat(target_.c_str(), &st) == 0;
+  if (!exists && errno != ENOENT)
+    return;
+  if (exists && (!S_ISREG(st.st_mode) || access(target_.c_str(), W_OK) != 0))
+    return;
   const mode_t mode = exists ? (st.st_mode & 07777) : NewFileMode();
 
-  const std::string folder = FolderOf(target);
-  const std::size_t slash = target.rfind('/');
-  const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temp = folder + "/." + name + ".XXXXXX";
-  if (Injected(FileStep::Create)) return SaveOutcome::OpenFailed;
+  folder_ = FolderOf(target_);
+  const std::size_t slash = target_.rfind('/');
+  const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+  if (name.empty())
+    return;
+  std::string temp = folder_ + "/." + name.substr(0, kTempNameStem) + ".XXXXXX";
+  if (Injected(FileStep::Create))
+    return;
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return SaveOutcome::OpenFailed;
+  if (fd < 0)
+    return;
+  fd_ = fd;
+  temp_ = std::move(temp);
+  if (fchmod(fd_, mode) != 0)
+    failed_ = true;
+}
 
-  bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, bytes);
-  ok = ok && !Injected(FileStep::Sync) && fsync(fd) == 0;
+FileReplacement::~FileReplacement() {
+  if (!committed_)
+    Discard();
+}
+
+void FileReplacement::Discard() {
+  if (fd_ >= 0) {
+    close(fd_);
+    fd_ = -1;
+  }
+  if (!temp_.empty()) {
+    unlink(temp_.c_str());
+    temp_.clear();
+  }
+}
+
+bool FileReplacement::Flush() {
+  if (!buffer_.empty() && !failed_ && !WriteAll(fd_, buffer_))
+    failed_ = true;
+  buffer_.clear();
+  return !failed_;
+}
+
+void FileReplacement::Write(std::string_view bytes) {
+  bytesWritten_ += bytes.size();
+  if (fd_ < 0 || failed_)
+    return;
+  if (buffer_.size() + bytes.size() <= kWriteBuffer) {
+    if (buffer_.capacity() < kWriteBuffer)
+      buffer_.reserve(kWriteBuffer);
+    buffer_.append(bytes);
+    return;
+  }
+  if (Flush() && !WriteAll(fd_, bytes))
+    failed_ = true;
+}
+
+SaveOutcome FileReplacement::Commit() {
+  if (committed_)
+    return SaveOutcome::Saved;
+  if (fd_ < 0)
+    return SaveOutcome::OpenFailed;
+  bool ok = Flush();
+  ok = ok && !Injected(FileStep::Sync) && fsync(fd_) == 0;
   const bool closeFails = ok && Injected(FileStep::Close);
-  if (close(fd) != 0 || closeFails) ok = false;
-  ok = ok && !Injected(FileStep::Rename) && rename(temp.c_str(), target.c_str()) == 0;
+  if (close(fd_) != 0 || closeFails)
+    ok = false;
+  fd_ = -1;
+  ok = ok && !Injected(FileStep::Rename) && rename(temp_.c_str(), target_.c_str()) == 0;
   if (!ok) {
-    unlink(temp.c_str());
+    Discard();
     return SaveOutcome::WriteFailed;
   }
+  temp_.clear();
+  committed_ = true;
   // Make the rename itself durable; the file is already whole, so a failure here changes nothing.
-  const int dir = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int dir = open(folder_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (dir >= 0) {
     fsync(dir);
     close(dir);
@@ -132,16 +206,40 @@ SaveOutcome ReplaceFileAtomically(const std::string& path, std::string_view byte
   return SaveOutcome::Saved;
 }
 
+SaveOutcome ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
+  FileReplacement file(path);
+  file.Write(bytes);
+  return file.Commit();
+}
+
 PathKind KindOfPath(const std::string& path) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return PathKind::Missing;
-  if (S_ISDIR(st.st_mode)) return PathKind::Folder;
-  if (S_ISREG(st.st_mode)) return PathKind::File;
+  if (stat(path.c_str(), &st) != 0)
+    return PathKind::Missing;
+  if (S_ISDIR(st.st_mode))
+    return PathKind::Folder;
+  if (S_ISREG(st.st_mode))
+    return PathKind::File;
   return PathKind::Other;
 }
 
-bool CreateOneFolder(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
+bool CreateOneFolder(const std::string& path) {
+  return mkdir(path.c_str(), 0777) == 0;
+}
 
-void SetFileFaultHook(FileFaultHook hook) { FaultHook() = std::move(hook); }
+std::string CurrentFolder() {
+  std::string folder(256, '\0');
+  while (getcwd(folder.data(), folder.size()) == nullptr) {
+    if (errno != ERANGE)
+      return {};
+    folder.resize(folder.size() * 2);
+  }
+  folder.resize(folder.find('\0'));
+  return folder;
+}
+
+void SetFileFaultHook(FileFaultHook hook) {
+  FaultHook() = std::move(hook);
+}
 
 }  // namespace quorlin

@@ -2,6 +2,7 @@
 // system replaces file_system.cpp alone.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -13,14 +14,45 @@ enum class SaveOutcome { Saved, OpenFailed, WriteFailed };
 enum class PathKind { Missing, File, Folder, Other };
 
 // Reads the whole regular file at `path` into `content`. A missing file, a folder, a device or a
-// pipe fails to open; an error after opening is a read failure.
+// pipe fails to open; an error after opening is a read failure. `content` changes only on success.
 ReadOutcome ReadWholeFile(const std::string& path, std::string& content);
 
-// Replaces the file at `path` with `bytes` so that it is always whole, old or new: the bytes go
-// to a temporary file in the same folder, which is synced and renamed over the target. Through a
-// symbolic link the file it points to is replaced; an existing file keeps its permissions.
-// OpenFailed: nothing was created or changed (missing folder, a folder or read-only file in the
-// way). WriteFailed: a later step failed; the old file is unchanged and the temporary file gone.
+// A new version of a file, written piece by piece to a temporary file in the same folder and put
+// in the file's place by Commit, so that the file is always whole, old or new. Through a symbolic
+// link the file it points to is replaced; an existing file keeps its permissions.
+class FileReplacement {
+ public:
+  // Creates the temporary file. Nothing is created when the target cannot be replaced (missing
+  // folder, a folder or a read-only file in the way); Commit then reports OpenFailed.
+  explicit FileReplacement(const std::string& path);
+  // Without a successful Commit the temporary file is removed and the file stays as it was.
+  ~FileReplacement();
+  FileReplacement(const FileReplacement&) = delete;
+  FileReplacement& operator=(const FileReplacement&) = delete;
+
+  // Appends bytes to the new version. An error is kept and reported by Commit.
+  void Write(std::string_view bytes);
+  // The number of bytes handed to Write so far.
+  std::uint64_t BytesWritten() const { return bytesWritten_; }
+  // Syncs the new version and renames it over the file. OpenFailed: nothing was created or
+  // changed. WriteFailed: a later step failed; the old file is unchanged, the temporary file gone.
+  SaveOutcome Commit();
+
+ private:
+  bool Flush();
+  void Discard();
+
+  std::string target_;
+  std::string folder_;
+  std::string temp_;
+  int fd_ = -1;
+  bool failed_ = false;
+  bool committed_ = false;
+  std::uint64_t bytesWritten_ = 0;
+  std::string buffer_;
+};
+
+// Replaces the file at `path` with `bytes` through a FileReplacement.
 SaveOutcome ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
 // What `path` names, following symbolic links.
@@ -28,6 +60,10 @@ PathKind KindOfPath(const std::string& path);
 
 // Creates one folder whose parent exists; true when it was created.
 bool CreateOneFolder(const std::string& path);
+
+// The process's current folder, without a trailing separator (the root is "/"); empty when it
+// cannot be found.
+std::string CurrentFolder();
 
 // The separator between the names of a path.
 inline constexpr char kPathSeparator = '/';

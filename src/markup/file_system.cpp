@@ -24,8 +24,10 @@ bool Injected(FileStep step) {
 
 std::string FolderOf(const std::string& path) {
   const std::size_t slash = path.rfind('/');
-  if (slash == std::string::npos) return ".";
-  if (slash == 0) return "/";
+  if (slash == std::string::npos)
+    return ".";
+  if (slash == 0)
+    return "/";
   return path.substr(0, slash);
 }
 
@@ -34,13 +36,17 @@ std::string ResolveLinks(const std::string& path) {
   std::string current = path;
   for (int hop = 0; hop < 40; ++hop) {
     struct stat st;
-    if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return current;
+    if (lstat(current.c_str(), &st) != 0 || !S_ISLNK(st.st_mode))
+      return current;
     std::string target(static_cast<std::size_t>(st.st_size > 0 ? st.st_size : 4096), '\0');
     const ssize_t n = readlink(current.c_str(), target.data(), target.size());
-    if (n < 0) return current;
+    if (n < 0)
+      return current;
     target.resize(static_cast<std::size_t>(n));
-    if (target.empty()) return current;
-    if (target.front() != '/') target = FolderOf(current) + "/" + target;
+    if (target.empty())
+      return current;
+    if (target.front() != '/')
+      target = FolderOf(current) + "/" + target;
     current = std::move(target);
   }
   return current;
@@ -50,10 +56,12 @@ bool WriteAll(int fd, std::string_view bytes) {
   // Several bounded writes, so that a fault can strike in the middle of a large file.
   constexpr std::size_t kChunk = 1 << 20;
   while (!bytes.empty()) {
-    if (Injected(FileStep::Write)) return false;
+    if (Injected(FileStep::Write))
+      return false;
     const ssize_t n = write(fd, bytes.data(), std::min(bytes.size(), kChunk));
     if (n < 0) {
-      if (errno == EINTR) continue;
+      if (errno == EINTR)
+        continue;
       return false;
     }
     bytes.remove_prefix(static_cast<std::size_t>(n));
@@ -67,31 +75,48 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
+// Closes the descriptor on every path, also when a buffer allocation throws.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0)
+      close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
 }  // namespace
 
 ReadOutcome ReadWholeFile(const std::string& path, std::string& content) {
   // Non-blocking open, so that a named pipe cannot hang the program before it is refused.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return ReadOutcome::OpenFailed;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
+  const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0)
     return ReadOutcome::OpenFailed;
-  }
+  struct stat st;
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    return ReadOutcome::OpenFailed;
   std::string bytes;
   bytes.reserve(static_cast<std::size_t>(st.st_size));
   char buffer[1 << 16];
   for (;;) {
-    const ssize_t n = read(fd, buffer, sizeof buffer);
-    if (n == 0) break;
+    if (Injected(FileStep::Read))
+      return ReadOutcome::ReadFailed;
+    const ssize_t n = read(fd.get(), buffer, sizeof buffer);
+    if (n == 0)
+      break;
     if (n < 0) {
-      if (errno == EINTR) continue;
-      close(fd);
+      if (errno == EINTR)
+        continue;
       return ReadOutcome::ReadFailed;
     }
     bytes.append(buffer, static_cast<std::size_t>(n));
   }
-  close(fd);
   content = std::move(bytes);
   return ReadOutcome::Read;
 }
@@ -100,7 +125,8 @@ SaveOutcome ReplaceFileAtomically(const std::string& path, std::string_view byte
   const std::string target = ResolveLinks(path);
   struct stat st;
   const bool exists = stat(target.c_str(), &st) == 0;
-  if (!exists && errno != ENOENT) return SaveOutcome::OpenFailed;
+  if (!exists && errno != ENOENT)
+    return SaveOutcome::OpenFailed;
   if (exists && (!S_ISREG(st.st_mode) || access(target.c_str(), W_OK) != 0)) {
     return SaveOutcome::OpenFailed;
   }
@@ -109,15 +135,21 @@ SaveOutcome ReplaceFileAtomically(const std::string& path, std::string_view byte
   const std::string folder = FolderOf(target);
   const std::size_t slash = target.rfind('/');
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
-  std::string temp = folder + "/." + name + ".XXXXXX";
-  if (Injected(FileStep::Create)) return SaveOutcome::OpenFailed;
+  if (name.empty())
+    return SaveOutcome::OpenFailed;
+  // Only a prefix of a long name, so that the temporary name stays within the name length limit.
+  std::string temp = folder + "/." + name.substr(0, 200) + ".XXXXXX";
+  if (Injected(FileStep::Create))
+    return SaveOutcome::OpenFailed;
   const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0) return SaveOutcome::OpenFailed;
+  if (fd < 0)
+    return SaveOutcome::OpenFailed;
 
   bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, bytes);
   ok = ok && !Injected(FileStep::Sync) && fsync(fd) == 0;
   const bool closeFails = ok && Injected(FileStep::Close);
-  if (close(fd) != 0 || closeFails) ok = false;
+  if (close(fd) != 0 || closeFails)
+    ok = false;
   ok = ok && !Injected(FileStep::Rename) && rename(temp.c_str(), target.c_str()) == 0;
   if (!ok) {
     unlink(temp.c_str());
@@ -134,14 +166,21 @@ SaveOutcome ReplaceFileAtomically(const std::string& path, std::string_view byte
 
 PathKind KindOfPath(const std::string& path) {
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return PathKind::Missing;
-  if (S_ISDIR(st.st_mode)) return PathKind::Folder;
-  if (S_ISREG(st.st_mode)) return PathKind::File;
+  if (stat(path.c_str(), &st) != 0)
+    return PathKind::Missing;
+  if (S_ISDIR(st.st_mode))
+    return PathKind::Folder;
+  if (S_ISREG(st.st_mode))
+    return PathKind::File;
   return PathKind::Other;
 }
 
-bool CreateOneFolder(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
+bool CreateOneFolder(const std::string& path) {
+  return mkdir(path.c_str(), 0777) == 0;
+}
 
-void SetFileFaultHook(FileFaultHook hook) { FaultHook() = std::move(hook); }
+void SetFileFaultHook(FileFaultHook hook) {
+  FaultHook() = std::move(hook);
+}
 
 }  // namespace velmora

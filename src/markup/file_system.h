@@ -13,7 +13,7 @@ enum class SaveOutcome { Saved, OpenFailed, WriteFailed };
 enum class PathKind { Missing, File, Folder, Other };
 
 // Reads the whole regular file at `path` into `content`. A missing file, a folder, a device or a
-// pipe fails to open; an error after opening is a read failure.
+// pipe fails to open; an error after opening is a read failure, and `content` is then unchanged.
 ReadOutcome ReadWholeFile(const std::string& path, std::string& content);
 
 // Replaces the file at `path` with `bytes` so that it is always whole, old or new: the bytes go
@@ -32,9 +32,9 @@ bool CreateOneFolder(const std::string& path);
 // The separator between the names of a path.
 inline constexpr char kPathSeparator = '/';
 
-// Test seam for fault injection: before each step of a save the hook, when set, is asked whether
-// that step is to fail. Reset it with an empty function.
-enum class FileStep { Create, Write, Sync, Close, Rename };
+// Test seam for fault injection: before each step of a save or a read the hook, when set, is
+// asked whether that step is to fail. Reset it with an empty function.
+enum class FileStep { Create, Write, Sync, Close, Rename, Read };
 using FileFaultHook = std::function<bool(FileStep)>;
 void SetFileFaultHook(FileFaultHook hook);
 

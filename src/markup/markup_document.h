@@ -59,6 +59,8 @@ const MarkupAttribute* FindAttribute(const MarkupElement& element, std::string_v
 const MarkupElement* FindChild(const MarkupElement& element, std::string_view name);
 
 // The file's bytes: the header line, then one tag per line, each line ending in CR LF, no escaping.
+// As from a text-mode writer, a line feed inside a text is written as CR LF too, and a text ends
+// at its first zero byte.
 std::string FormatMarkupDocument(const MarkupDocument& document);
 
 // Writes the document to `path`, replacing an existing file whole. Raises MarkupError
@@ -75,7 +77,8 @@ inline constexpr int kMaxMarkupDepth = 256;
 // partly filled and must not be used.
 void ParseMarkupDocument(std::string_view text, MarkupDocument& document);
 
-// Reads the file at `path`; "file open error for reading." when it cannot be opened.
+// Reads the file at `path`; "file open error for reading." when it cannot be opened, and
+// "file read error." when reading fails after it opened (the file exists: do not replace it).
 void ReadMarkupDocument(const std::string& path, MarkupDocument& document);
 
 }  // namespace velmora

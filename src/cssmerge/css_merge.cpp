@@ -1,0 +1,133 @@
+#include <cstring>
+#include <string>
+
+#include "cssmerge/file_paths.h"
+#include "cssmerge/style_sheet.h"
+
+namespace quorlin {
+namespace {
+
+// The folder of a path in the form the merge compares folders in: slashes, trimmed.
+std::string ComparableFolder(std::string_view path) {
+  std::string folder = FolderOfPath(path);
+  for (char& c : folder) {
+    if (c == '\\')
+      c = '/';
+  }
+  return std::string(Trim(folder));
+}
+
+// The position of the first "url(" at or after `pos`. Searching for the rarer "(" first is much
+// faster than searching for "u".
+std::size_t FindUrl(std::string_view block, std::size_t pos) {
+  constexpr std::string_view kUrl = "url(";
+  for (std::size_t from = pos + kUrl.size() - 1; from < block.size();) {
+    const void* found = std::memchr(block.data() + from, '(', block.size() - from);
+    if (found == nullptr)
+      break;
+    const std::size_t paren =
+        static_cast<std::size_t>(static_cast<const char*>(found) - block.data());
+    const std::size_t start = paren + 1 - kUrl.size();
+    if (block.compare(start, kUrl.size(), kUrl) == 0)
+      return start;
+    from = paren + 1;
+  }
+  return std::string_view::npos;
+}
+
+// Puts into `rebased` the block with each relative url() reference replaced by the quoted path
+// from the output folder to the file it names. False, with `rebased` undefined, when nothing was
+// replaced. `rebased` is the caller's, so that its room serves every block.
+bool RebaseBlock(std::string_view block, std::string_view sheetFolder,
+                 std::string_view outputFolder, std::string& rebased) {
+  rebased.clear();
+  std::size_t copied = 0;
+  std::size_t pos = 0;
+  for (;;) {
+    const std::size_t url = FindUrl(block, pos);
+    if (url == std::string_view::npos)
+      break;
+    const std::size_t start = url + 4;
+    const std::size_t close = block.find(')', start);
+    if (close == std::string_view::npos)
+      break;
+    const std::string_view reference = block.substr(start, close - start);
+    if (!IsNonRelativeReference(reference)) {
+      rebased.append(block.substr(copied, start - copied));
+      rebased.push_back('"');
+      rebased.append(RelativePath(outputFolder, ResolveReference(sheetFolder, reference)));
+      rebased.push_back('"');
+      copied = close;
+    }
+    pos = close + 1;
+  }
+  if (copied == 0)
+    return false;
+  rebased.append(block.substr(copied));
+  return true;
+}
+
+}  // namespace
+
+void RebaseUrls(MergeState& state) {
+  const std::string outputFolder = ComparableFolder(state.outputPath);
+  for (StyleSheet& sheet : state.sheets) {
+    if (EqualIgnoringCase(ComparableFolder(sheet.path), outputFolder))
+      continue;
+    const std::string sheetFolder = FolderOfPath(sheet.path);
+    std::string rebased;
+    for (StyleObject& object : sheet.objects) {
+      if (RebaseBlock(object.block, sheetFolder, outputFolder, rebased)) {
+        object.block = sheet.Keep(rebased);
+      }
+    }
+  }
+}
+
+bool MergeCssFiles(MergeState& state, ProgressLog& log) {
+  log.AppendLogLine("** Merge the CSS files.");
+  log.AppendLogLine(LogSeparator);
+  log.SetProgressPosition(30);
+  log.RefreshLog();
+  RebaseUrls(state);
+
+  std::size_t total = 0;
+  for (const StyleSheet& sheet : state.sheets)
+    total += sheet.objects.size();
+  state.seenKeys.Clear();
+  state.seenKeys.Reserve(total);
+  state.mergedObjects.clear();
+  state.mergedObjects.reserve(total);
+  for (std::size_t s = 0; s < state.sheets.size(); ++s) {
+    for (const StyleObject& object : state.sheets[s].objects) {
+      // The first file is taken whole, duplicates and keyless objects included.
+      if (state.seenKeys.Insert(object.selectorKey) || s == 0) {
+        state.mergedObjects.push_back(object);
+      }
+    }
+  }
+
+  log.AppendLogLine("Merged into " + std::to_string(state.mergedObjects.size()) + " object(s).");
+  log.AppendLogLine(LogSeparator);
+  log.AppendLogLine("");
+  log.Pause(100);
+  return true;
+}
+
+bool SaveMergedCss(MergeState& state, ProgressLog& log) {
+  log.AppendLogLine("** Saving to the output CSS file.");
+  log.AppendLogLine(LogSeparator);
+  // The objects' bytes go to the file as they are, without a joined copy of the whole output.
+  const bool saved = SaveWholeFile(state.outputPath, [&state](FileReplacement& writer) {
+    for (const StyleObject& object : state.mergedObjects) {
+      writer.Write(object.selectorText);
+      writer.Write(object.block);
+    }
+  });
+  log.AppendLogLine(saved ? "Saving... -> Saving Complete." : "Saving... -> Error on saving.");
+  log.AppendLogLine(LogSeparator);
+  log.AppendLogLine("");
+  return saved;
+}
+
+}  // namespace quorlin

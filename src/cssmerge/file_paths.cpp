@@ -1,0 +1,237 @@
+#include "cssmerge/file_paths.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace quorlin {
+namespace {
+
+constexpr bool IsSeparator(char c) {
+  return c == '/' || c == '\\';
+}
+
+// The byte as path comparisons see it: letter case and the kind of separator do not count.
+constexpr char FoldForPath(char c) {
+  return c == '\\' ? '/' : UpperCaseByte(c);
+}
+
+constexpr bool IsQuote(char c) {
+  return c == '\'' || c == '"';
+}
+
+constexpr bool IsAsciiLetter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+
+// A path that starts at a root of its own: a separator or a drive ("C:").
+bool IsRootedPath(std::string_view path) {
+  return (!path.empty() && IsSeparator(path.front())) ||
+         (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':');
+}
+
+std::size_t ParentFolderLength(std::string_view folder) {
+  if (!folder.empty() && IsSeparator(folder.back()))
+    folder.remove_suffix(1);
+  for (std::size_t i = folder.size(); i > 0; --i) {
+    if (IsSeparator(folder[i - 1]))
+      return i;
+  }
+  return 0;
+}
+
+std::string WithSlashes(std::string_view text) {
+  std::string result(text);
+  std::replace(result.begin(), result.end(), '\\', '/');
+  return result;
+}
+
+// The reference as ResolveReference joins it: quotes become blanks, backslashes slashes, and the
+// result is trimmed.
+std::string CleanReference(std::string_view reference) {
+  std::string cleaned(reference);
+  for (char& c : cleaned) {
+    if (c == '\'' || c == '"') {
+      c = ' ';
+    } else if (c == '\\') {
+      c = '/';
+    }
+  }
+  const std::string_view trimmed = Trim(cleaned);
+  return std::string(trimmed);
+}
+
+}  // namespace
+
+std::string_view Trim(std::string_view text) {
+  while (!text.empty() && IsWhiteSpace(text.back()))
+    text.remove_suffix(1);
+  while (!text.empty() && IsWhiteSpace(text.front()))
+    text.remove_prefix(1);
+  return text;
+}
+
+bool EqualIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return UpperCaseByte(x) == UpperCaseByte(y);
+         });
+}
+
+bool LoadWholeFile(const std::string& path, std::string& content) {
+  std::string bytes;
+  if (ReadWholeFile(path, bytes) != ReadOutcome::Read || bytes.empty())
+    return false;
+  content = std::move(bytes);
+  return true;
+}
+
+bool SaveWholeFile(const std::string& path, std::string_view text) {
+  return SaveWholeFile(path, [text](FileReplacement& writer) { writer.Write(text); });
+}
+
+bool SaveWholeFile(const std::string& path,
+                   const std::function<void(FileReplacement& writer)>& writeText) {
+  FileReplacement file(path);
+  writeText(file);
+  const bool empty = file.BytesWritten() == 0;
+  // An empty text still replaces the file, which is then left with zero length.
+  return file.Commit() == SaveOutcome::Saved && !empty;
+}
+
+std::string FolderOfPath(std::string_view path) {
+  for (std::size_t i = path.size(); i > 0; --i) {
+    if (IsSeparator(path[i - 1]))
+      return std::string(path.substr(0, i));
+  }
+  return {};
+}
+
+std::string ParentFolder(std::string_view folder) {
+  return std::string(folder.substr(0, ParentFolderLength(folder)));
+}
+
+std::string ResolveReference(std::string_view baseFolder, std::string_view reference) {
+  const std::string base = WithSlashes(baseFolder);
+  std::string_view folder = Trim(base);
+  const std::string cleaned = CleanReference(reference);
+  std::string_view rest = cleaned;
+  // A bare "../" is not consumed: it must be followed by at least one more character.
+  while (rest.size() >= 4 && rest.starts_with("../")) {
+    folder = folder.substr(0, ParentFolderLength(folder));
+    rest.remove_prefix(3);
+  }
+  if (rest.size() >= 3 && rest.starts_with("./"))
+    rest.remove_prefix(2);
+  std::string result;
+  result.reserve(folder.size() + rest.size());
+  result.append(folder).append(rest);
+  return result;
+}
+
+bool IsNonRelativeReference(std::string_view reference) {
+  // As ResolveReference sees it: quotes are blanks, a backslash a slash, and the ends trimmed.
+  std::size_t first = 0;
+  while (first < reference.size() &&
+         (IsWhiteSpace(reference[first]) || IsQuote(reference[first]))) {
+    ++first;
+  }
+  const std::string_view rest = reference.substr(first);
+  if (rest.empty())
+    return false;
+  if (IsSeparator(rest.front()) || rest.front() == '#')
+    return true;
+  // A scheme: a letter, then letters, digits, "+", "-" or ".", then ":". A drive letter counts.
+  if (!IsAsciiLetter(rest.front()))
+    return false;
+  for (const char c : rest) {
+    if (c == ':')
+      return true;
+    if (!IsAsciiLetter(c) && !(c >= '0' && c <= '9') && c != '+' && c != '-' && c != '.') {
+      return false;
+    }
+  }
+  return false;
+}
+
+std::string RelativePath(std::string_view fromFolder, std::string_view target) {
+  const std::size_t limit = std::min(fromFolder.size(), target.size());
+  std::size_t common = 0;
+  while (common < limit && FoldForPath(fromFolder[common]) == FoldForPath(target[common])) {
+    ++common;
+  }
+  // The shared part ends after the last separator within the common part, so that a name the
+  // two only begin alike ("css2/" and "css/") is not cut in two.
+  std::size_t shared = 0;
+  for (std::size_t i = common; i > 0; --i) {
+    if (IsSeparator(fromFolder[i - 1])) {
+      shared = i;
+      break;
+    }
+  }
+  if (shared == 0 && IsRootedPath(target))
+    return std::string(target);
+  const auto ups = std::count_if(fromFolder.begin() + static_cast<std::ptrdiff_t>(shared),
+                                 fromFolder.end(), IsSeparator);
+  std::string result;
+  result.reserve(static_cast<std::size_t>(ups) * 3 + target.size() - shared);
+  for (std::ptrdiff_t i = 0; i < ups; ++i)
+    result.append("../");
+  result.append(target.substr(shared));
+  return result;
+}
+
+std::string NormalPath(std::string_view path) {
+  std::size_t rootLength = 0;
+  while (rootLength < path.size() && IsSeparator(path[rootLength]))
+    ++rootLength;
+  const bool rooted = rootLength > 0;
+
+  // Each kept name with the separator that followed it as written (none after the last name).
+  struct Name {
+    std::string_view text;
+    std::string_view separator;
+  };
+  std::vector<Name> names;
+  std::size_t pos = rootLength;
+  while (pos < path.size()) {
+    std::size_t end = pos;
+    while (end < path.size() && !IsSeparator(path[end]))
+      ++end;
+    const std::string_view name = path.substr(pos, end - pos);
+    const std::string_view separator = path.substr(end, end < path.size() ? 1 : 0);
+    while (end < path.size() && IsSeparator(path[end]))
+      ++end;
+    pos = end;
+    if (name.empty() || name == ".") {
+      // A dropped last name leaves the name before it a folder, ending with its separator.
+      continue;
+    }
+    if (name == "..") {
+      if (!names.empty() && names.back().text != "..") {
+        names.pop_back();
+        continue;
+      }
+      if (rooted)
+        continue;
+    }
+    names.push_back({name, separator});
+  }
+
+  std::string result(path.substr(0, rootLength));
+  result.reserve(path.size());
+  for (const Name& name : names)
+    result.append(name.text).append(name.separator);
+  return result;
+}
+
+std::string FoldedPath(std::string_view path) {
+  std::string folded = NormalPath(path);
+  for (char& c : folded)
+    c = FoldForPath(c);
+  return folded;
+}
+
+bool SamePathIgnoringCase(std::string_view a, std::string_view b) {
+  return FoldedPath(a) == FoldedPath(b);
+}
+
+}  // namespace quorlin

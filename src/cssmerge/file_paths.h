@@ -1,0 +1,77 @@
+// Whole-file loading and saving, and the path operations that the merge and the link rewriting
+// share. Paths are byte strings; '/' and '\\' both separate names, so that paths written either
+// way give the same results. Folder strings end with their separator; an empty folder is none.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "cssmerge/file_system.h"
+
+namespace quorlin {
+
+// True when `c` is white space: space, tab, line feed, vertical tab, form feed, carriage return.
+constexpr bool IsWhiteSpace(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// `text` without leading and trailing white space.
+std::string_view Trim(std::string_view text);
+
+// ASCII upper case of one byte; other bytes, including those of multibyte characters, stay.
+constexpr char UpperCaseByte(char c) {
+  return c >= 'a' && c <= 'z' ? static_cast<char>(c - 32) : c;
+}
+
+// True when the two texts are equal byte for byte apart from ASCII letter case.
+bool EqualIgnoringCase(std::string_view a, std::string_view b);
+
+// Loads the whole file at `path` into `content`. Fails, leaving `content` alone, when the file
+// cannot be opened or read, or is empty.
+bool LoadWholeFile(const std::string& path, std::string& content);
+
+// Replaces the file at `path` with `text`; a failed save leaves the old file whole. An empty text
+// leaves a 0-byte file and reports failure.
+bool SaveWholeFile(const std::string& path, std::string_view text);
+
+// The same for a text that `writeText` hands to the writer piece by piece, in order, so that a
+// large text need not be joined in memory first.
+bool SaveWholeFile(const std::string& path,
+                   const std::function<void(FileReplacement& writer)>& writeText);
+
+// The path up to and including its last separator; empty when it has none.
+std::string FolderOfPath(std::string_view path);
+
+// The folder one level up, ending with its separator: "C:/site/css/" and "C:/site/css" give
+// "C:/site/"; "C:/" and "" give "".
+std::string ParentFolder(std::string_view folder);
+
+// Joins a reference as written in a CSS file (quotes, blanks and backslashes allowed) to
+// `baseFolder`: leading "../" go up one folder each, then one leading "./" is dropped. Gives a
+// slash-separated path; nothing else is resolved.
+std::string ResolveReference(std::string_view baseFolder, std::string_view reference);
+
+// True when a reference, read as ResolveReference reads it, does not lead from the folder it is
+// written in: it has a scheme ("http:", "data:"; a drive letter counts) or starts with "/", "//",
+// "\\" or "#".
+bool IsNonRelativeReference(std::string_view reference);
+
+// A reference that leads from `fromFolder` to `target`, both slash-separated and compared without
+// regard to letter case: one "../" for each folder of `fromFolder` below the part they share, then
+// the rest of `target` in its own case. The shared part ends at a separator, so that the result
+// always leads to the target. With nothing shared (other drives), `target` itself.
+std::string RelativePath(std::string_view fromFolder, std::string_view target);
+
+// `path` with "." and ".." names and doubled separators resolved lexically; every separator that
+// stays is kept as written. ".." at the root is dropped, at the start of a relative path kept.
+std::string NormalPath(std::string_view path);
+
+// The form in which paths are compared without regard to letter case: normalised, ASCII letters
+// upper-cased, every separator a slash.
+std::string FoldedPath(std::string_view path);
+
+// True when the two paths name the same file by their folded forms.
+bool SamePathIgnoringCase(std::string_view a, std::string_view b);
+
+}  // namespace quorlin

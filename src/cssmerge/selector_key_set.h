@@ -1,0 +1,43 @@
+// The set of selector keys that a merge has taken.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace quorlin {
+
+// A set of keys compared byte for byte (case and comments count). It holds views: the bytes stay
+// with the sheets the keys came from and must outlive the set's use. Adding and finding take
+// constant time on average.
+class SelectorKeySet {
+ public:
+  // Makes room for `count` keys in all, so that adding them never moves the table.
+  void Reserve(std::size_t count);
+  // Adds `key` unless an equal key is present; true when it was added.
+  bool Insert(std::string_view key);
+  bool Contains(std::string_view key) const;
+  std::size_t size() const { return keys_.size(); }
+  bool empty() const { return keys_.empty(); }
+  // Forgets every key and gives back the room.
+  void Clear();
+
+ private:
+  // An entry of the open-addressed table: a key's number plus one (0 marks a free slot) and the
+  // upper half of its hash, which settles most comparisons without touching the key's bytes.
+  struct Slot {
+    std::uint32_t entry = 0;
+    std::uint32_t tag = 0;
+  };
+
+  static std::size_t HashOf(std::string_view key);
+  std::size_t FindSlot(std::string_view key, std::size_t hash) const;
+  bool InsertHashed(std::string_view key, std::size_t hash);
+  void Rehash(std::size_t slotCount);
+
+  std::vector<std::string_view> keys_;
+  std::vector<Slot> slots_;
+};
+
+}  // namespace quorlin

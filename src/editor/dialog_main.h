@@ -1,0 +1,134 @@
+// Velmora's main dialog: the painted colour list, the new-colour panel, the screen sampler and
+// the file commands around one colour-table model.
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+#include <QRect>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+#include "colortable/color_table.h"
+#include "colortable/color_table_file.h"
+#include "editor/screen_source.h"
+
+class QCheckBox;
+class QLineEdit;
+class QPainter;
+class QPushButton;
+class QScrollBar;
+
+namespace velmora {
+
+// The dialog of 606 x 544 client pixels. Every control sits at its template place in dialog
+// units of 1.5 x 1.625 pixels, and everything it paints or hit-tests is a fixed client pixel
+// position. Its controls carry object names (exitButton, addButton, listScrollBar, redEdit,
+// sampledRedEdit, nameEdit, samplerCheck, paletteImage, ...).
+class CDialogMain : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Loads the colour table of `documentsFolder` at once (asking `user` on failure) and starts
+  // sampling `screen`.
+  CDialogMain(std::string documentsFolder, ColorTableUser& user, ScreenSource& screen,
+              QWidget* parent = nullptr);
+  ~CDialogMain() override;
+
+  const ColorTableModel& TableModel() const { return tableModel; }
+  ColorValue NewColor() const { return newColor; }
+  ColorValue SampledColor() const { return sampledColor; }
+  int BackgroundScheme() const { return backgroundScheme; }
+  bool ShowsCodes() const { return showCodes != 0; }
+
+  // Stops the sampler's timer as the dialog ends.
+  void done(int result) override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  // Takes Enter before any control of the dialog sees it.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void CreateControls();
+  void OnInitDialog();
+  void OnImport();
+  void OnExport();
+  void OnSave();
+  void OnResetToStartup();
+  void OnResetToFactory();
+  void OnExit();
+
+  // The colour list (color_list_view.cpp).
+  void DrawColorList(QPainter& painter);
+  void ListClick(int x, int y);
+  void OnScrollAction(int action);
+  void ScrollToIndex(int index);
+  void RefreshListAfterReset();
+  void InvalidateList();
+  void OnAdd();
+  void OnRemove();
+  void OnUp();
+  void OnDown();
+  void OnTop();
+  void OnBottom();
+
+  // The new-colour panel (color_panel.cpp).
+  void DrawColorPanel(QPainter& painter);
+  void PickScreenColor();
+  void ShowNewColor();
+  void ReadColorEdits();
+  void OnColorEditChanged(QLineEdit* edit);
+
+  // The screen sampler (screen_sampler.cpp).
+  void DrawSampler(QPainter& painter);
+  void OnTimer();
+  void TakeSampledColor();
+
+  const std::string documentsFolder;
+  ColorTableUser& user;
+  ScreenSource& screen;
+
+  int timerId = 0;
+  QRect samplerSource;
+  QRect listArea;
+  QFont listFont;
+  int backgroundScheme = 0;
+  int showCodes = 0;
+  QRect colorPanelArea;
+  std::uint8_t settingEdits = 0;
+  ColorValue newColor = 0xFF8000;
+  ColorValue sampledColor = 0;
+  // Whether the last sampler pass could read the screen; sampledColor means nothing otherwise.
+  bool screenReadable = false;
+  ColorTableModel tableModel;
+  // Held while painting, also by the timer's sampler pass; re-entrant as painting may nest.
+  std::recursive_mutex drawLock;
+
+  QPushButton* exitButton = nullptr;
+  QPushButton* addButton = nullptr;
+  QPushButton* removeButton = nullptr;
+  QScrollBar* listScrollBar = nullptr;
+  QPushButton* importButton = nullptr;
+  QPushButton* saveButton = nullptr;
+  QPushButton* exportButton = nullptr;
+  QPushButton* resetStartupButton = nullptr;
+  QPushButton* resetFactoryButton = nullptr;
+  QPushButton* upButton = nullptr;
+  QPushButton* downButton = nullptr;
+  QLineEdit* redEdit = nullptr;
+  QLineEdit* greenEdit = nullptr;
+  QLineEdit* blueEdit = nullptr;
+  QLineEdit* sampledRedEdit = nullptr;
+  QLineEdit* sampledGreenEdit = nullptr;
+  QLineEdit* sampledBlueEdit = nullptr;
+  QLineEdit* nameEdit = nullptr;
+  QPushButton* topButton = nullptr;
+  QPushButton* bottomButton = nullptr;
+  QCheckBox* samplerCheck = nullptr;
+};
+
+}  // namespace velmora

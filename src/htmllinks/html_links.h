@@ -1,0 +1,32 @@
+// Steps 4 and 5 of a merge run: reading the HTML pages, then pointing the link elements of their
+// heads that name a merged CSS file at the output file. Everything outside the replaced values
+// is written back byte for byte.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "cssmerge/progress_log.h"
+#include "cssmerge/style_sheet.h"
+
+namespace quorlin {
+
+// Step 4: reads every page of the HTML list, in order, into `htmlPages`. Fails at the first page
+// that cannot be loaded or is empty, before any page is changed.
+bool ReadHtmlFiles(MergeState& state, const std::vector<std::string>& htmlPaths, ProgressLog& log);
+
+// Step 5: rewrites the links of every page with ModifyHtmlPage. A page that cannot be saved is
+// logged and the others are still done, so the step always succeeds.
+bool ModifyHtmlFiles(MergeState& state, ProgressLog& log);
+
+// Replaces each double-quoted HREF value of a link element up to the end of a head section that,
+// joined to the page's folder, names one of the state's sheets, by the output file's path
+// relative to the page's folder; logs every change, last link first, and saves the page once
+// when anything changed.
+void ModifyHtmlPage(const MergeState& state, HtmlPage& page, ProgressLog& log);
+
+// The output file's path relative to the folder of `matchedPath`, with slashes.
+std::string RelativeLinkPath(std::string_view matchedPath, std::string_view outputPath);
+
+}  // namespace quorlin

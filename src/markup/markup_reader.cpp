@@ -1,0 +1,228 @@
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+#include "markup/file_system.h"
+#include "markup/markup_document.h"
+
+namespace velmora {
+namespace {
+
+constexpr int kEnd = -1;
+
+// A CR LF pair reads as one LF, as the file was written by a text-mode writer.
+std::string JoinLineEnds(std::string_view bytes) {
+  std::string text;
+  text.reserve(bytes.size());
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
+      continue;
+    text += bytes[i];
+  }
+  return text;
+}
+
+bool IsIdentifierChar(int c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Reads the text one character at a time, like a file stream with one character of push-back.
+class MarkupInput {
+ public:
+  explicit MarkupInput(std::string_view text) : text_(text) {}
+
+  int Get() {
+    if (pos_ >= text_.size())
+      return kEnd;
+    return static_cast<unsigned char>(text_[pos_++]);
+  }
+  int Peek() const { return pos_ < text_.size() ? static_cast<unsigned char>(text_[pos_]) : kEnd; }
+  void PutBack(int c) {
+    if (c != kEnd)
+      --pos_;
+  }
+
+  void SkipWhitespace() {
+    while (pos_ < text_.size()) {
+      const char c = text_[pos_];
+      if (c != ' ' && c != '\t' && c != '\n' && c != '\r')
+        return;
+      ++pos_;
+    }
+  }
+
+  std::string ReadIdentifier() {
+    const std::size_t start = pos_;
+    for (;;) {
+      const int c = Get();
+      if (c == kEnd)
+        throw MarkupError("file reach eof after identifier");
+      if (!IsIdentifierChar(c)) {
+        PutBack(c);
+        return std::string(text_.substr(start, pos_ - start));
+      }
+    }
+  }
+
+  // False when the next character (consumed either way) is not the opening double quote.
+  bool ReadQuotedString(std::string& result) {
+    if (Get() != '"')
+      return false;
+    const std::size_t start = pos_;
+    int previous = '"';
+    for (;;) {
+      const int c = Get();
+      if (c == kEnd)
+        throw MarkupError("file reach eof on string");
+      // A backslash keeps the quote after it inside the text; nothing is decoded.
+      if (c == '"' && previous != '\\') {
+        result.assign(text_.substr(start, pos_ - 1 - start));
+        return true;
+      }
+      previous = c;
+    }
+  }
+
+  // Reads up to text.size() characters, stopping early after a line feed or at the end.
+  bool MatchText(std::string_view expected) {
+    const std::size_t start = pos_;
+    std::size_t n = 0;
+    while (n < expected.size() && pos_ < text_.size()) {
+      const char c = text_[pos_++];
+      ++n;
+      if (c == '\n')
+        break;
+    }
+    return text_.substr(start, pos_ - start) == expected;
+  }
+  bool PeekText(std::string_view expected) {
+    const std::size_t start = pos_;
+    const bool matched = MatchText(expected);
+    pos_ = start;
+    return matched;
+  }
+  bool ConsumeText(std::string_view expected) {
+    const std::size_t start = pos_;
+    if (MatchText(expected))
+      return true;
+    pos_ = start;
+    return false;
+  }
+  bool ConsumeChar(char expected) {
+    const int c = Get();
+    if (c == static_cast<unsigned char>(expected))
+      return true;
+    PutBack(c);
+    return false;
+  }
+
+ private:
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+void ReadHeader(MarkupInput& in) {
+  if (!in.MatchText("<?xml"))
+    throw MarkupError("file header read error");
+  in.SkipWhitespace();
+  if (!in.MatchText("version="))
+    throw MarkupError("file header read error");
+  std::string version;
+  if (!in.ReadQuotedString(version))
+    throw MarkupError("file header read error");
+  if (!in.MatchText("?>"))
+    throw MarkupError("file header read error");
+}
+
+// `depth` counts the element itself: the root is 1. The bound keeps the recursion, and the
+// recursive copies and destruction of the tree elsewhere, within any thread's stack.
+void ReadElement(MarkupInput& in, MarkupElement& element, int depth) {
+  in.SkipWhitespace();
+  const int first = in.Get();
+  if (first != '<') {
+    in.PutBack(first);
+    throw MarkupError("file read start element error");
+  }
+  if (depth > kMaxMarkupDepth)
+    throw MarkupError("file read element nesting too deep error");
+
+  element.name = in.ReadIdentifier();
+  if (element.name.empty())
+    throw MarkupError("file read element identifier error");
+
+  const int afterName = in.Get();
+  if (afterName == '=') {
+    if (!in.ReadQuotedString(element.value)) {
+      throw MarkupError("file read element value identifier error");
+    }
+  } else {
+    in.PutBack(afterName);
+  }
+
+  in.SkipWhitespace();
+  while (in.Peek() != '>' && !in.PeekText("/>")) {
+    MarkupAttribute attribute;
+    attribute.name = in.ReadIdentifier();
+    if (attribute.name.empty())
+      throw MarkupError("file read attribute name identifier error");
+    const int afterAttributeName = in.Get();
+    if (afterAttributeName == '=') {
+      if (!in.ReadQuotedString(attribute.value)) {
+        throw MarkupError("file read attribute value identifier error");
+      }
+    } else {
+      in.PutBack(afterAttributeName);
+    }
+    element.attributes.push_back(std::move(attribute));
+    in.SkipWhitespace();
+  }
+
+  if (in.ConsumeText("/>"))
+    return;
+  in.Get();  // the ">" that ended the attributes
+
+  in.SkipWhitespace();
+  while (!in.PeekText("</")) {
+    // Read in place: appending a finished child would copy its whole subtree at every level.
+    element.children.emplace_back();
+    ReadElement(in, element.children.back(), depth + 1);
+    in.SkipWhitespace();
+  }
+  in.ConsumeText("</");
+
+  const std::string endName = in.ReadIdentifier();
+  if (endName.empty())
+    throw MarkupError("file read element end identifier error");
+  if (endName != element.name) {
+    throw MarkupError("file read element start,end identifier not match error");
+  }
+  if (!in.ConsumeChar('>'))
+    throw MarkupError("file read end element error");
+}
+
+}  // namespace
+
+void ParseMarkupDocument(std::string_view bytes, MarkupDocument& document) {
+  const std::string text = JoinLineEnds(bytes);
+  MarkupInput in(text);
+  Clear(document.root);
+  ReadHeader(in);
+  ReadElement(in, document.root, 1);
+  // Whatever follows the root element is not read.
+}
+
+void ReadMarkupDocument(const std::string& path, MarkupDocument& document) {
+  std::string bytes;
+  switch (ReadWholeFile(path, bytes)) {
+    case ReadOutcome::Read:
+      break;
+    case ReadOutcome::OpenFailed:
+      throw MarkupError("file open error for reading.");
+    case ReadOutcome::ReadFailed:
+      // The file exists and opened: callers must not take it for a missing file and replace it.
+      throw MarkupError("file read error.");
+  }
+  ParseMarkupDocument(bytes, document);
+}
+
+}  // namespace velmora

@@ -1,0 +1,19 @@
+// Lets test failures show style objects as their three texts.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "cssmerge/style_sheet.h"
+
+namespace quorlin {
+
+inline void PrintTo(const StyleObject& object, std::ostream* out) {
+  *out << "(" << ::testing::PrintToString(std::string(object.selectorText)) << ", "
+       << ::testing::PrintToString(std::string(object.selectorKey)) << ", "
+       << ::testing::PrintToString(std::string(object.block)) << ")";
+}
+
+}  // namespace quorlin

@@ -1,0 +1,200 @@
+#include "test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QPainter>
+#include <QTest>
+#include <QWindow>
+
+#include "editor/color_value.h"
+
+namespace velmora::test {
+
+void ScriptedUser::ShowMessage(const std::string& text) {
+  messages.push_back(text);
+}
+
+ColorTableUser::Answer ScriptedUser::Ask(const std::string& question, bool withCancel) {
+  questions.push_back(question);
+  if (answers.empty()) {
+    unscripted = true;
+    return withCancel ? Answer::Cancel : Answer::No;
+  }
+  const Answer answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+std::optional<std::string> ScriptedUser::ChooseImportFile() {
+  if (importChoices.empty()) {
+    unscripted = true;
+    return std::nullopt;
+  }
+  std::optional<std::string> choice = importChoices.front();
+  importChoices.pop_front();
+  return choice;
+}
+
+std::optional<std::string> ScriptedUser::ChooseExportFile() {
+  if (exportChoices.empty()) {
+    unscripted = true;
+    return std::nullopt;
+  }
+  std::optional<std::string> choice = exportChoices.front();
+  exportChoices.pop_front();
+  return choice;
+}
+
+ColorValue ScreenColor(int x, int y) {
+  return MakeColorValue(x & 0xFF, y & 0xFF, 90);
+}
+
+FakeScreen::FakeScreen() : image(kScreenWidth, kScreenHeight, QImage::Format_RGB32) {
+  for (int y = 0; y < kScreenHeight; ++y) {
+    for (int x = 0; x < kScreenWidth; ++x) {
+      image.setPixelColor(x, y, ToQColor(ScreenColor(x, y)));
+    }
+  }
+}
+
+QImage FakeScreen::GrabRectangle(const QRect& area) {
+  ++reads;
+  if (!readable) {
+    return {};
+  }
+  if (changing) {
+    QImage frame(area.size(), QImage::Format_RGB32);
+    frame.fill(QColor::fromRgb(static_cast<QRgb>(reads * 7919) | 0xFF000000u));
+    return frame;
+  }
+  return image.copy(area);
+}
+
+ColorValue TableColor(int index) {
+  return MakeColorValue(index, 100, 200);
+}
+
+QByteArray TableText(int count) {
+  std::vector<int> entries;
+  for (int i = 0; i < count; ++i) {
+    entries.push_back(i);
+  }
+  return TableText(entries);
+}
+
+QByteArray TableText(const std::vector<int>& entries) {
+  QByteArray text = "<?xml version=\"1.0\"?>\r\n<PlumvantorColorListXML Version=\"1.0\">\r\n";
+  if (entries.empty()) {
+    text += "<ColorList/>\r\n";
+  } else {
+    text += "<ColorList>\r\n";
+    int position = 1;
+    for (int entry : entries) {
+      text += QStringLiteral("<Color%1 Name=\"c%2\" Color=\"%3\"/>\r\n")
+                  .arg(position++)
+                  .arg(entry)
+                  .arg(TableColor(entry), 6, 16, QLatin1Char('0'))
+                  .toLatin1();
+    }
+    text += "</ColorList>\r\n";
+  }
+  text += "</PlumvantorColorListXML>\r\n";
+  return text;
+}
+
+Documents::Documents() {
+  folder.setAutoRemove(true);
+}
+
+std::string Documents::Folder() const {
+  return QFile::encodeName(folder.path()).toStdString();
+}
+
+QString Documents::TablePath() const {
+  return folder.path() + QStringLiteral("/Lumenframe/color.xml");
+}
+
+void Documents::WriteTable(int count) const {
+  WriteFile(TableText(count));
+}
+
+void Documents::WriteFile(const QByteArray& bytes) const {
+  QDir(folder.path()).mkpath(QStringLiteral("Lumenframe"));
+  QFile file(TablePath());
+  if (file.open(QIODevice::WriteOnly)) {
+    file.write(bytes);
+  }
+}
+
+QByteArray Documents::ReadTable() const {
+  QFile file(TablePath());
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+OpenDialog::OpenDialog(int tableEntries) {
+  if (tableEntries >= 0) {
+    documents.WriteTable(tableEntries);
+  }
+  dialog = std::make_unique<CDialogMain>(documents.Folder(), user, screen);
+}
+
+OpenDialog::~OpenDialog() = default;
+
+bool OpenDialog::Show() {
+  dialog->show();
+  return QTest::qWaitForWindowExposed(dialog.get());
+}
+
+QImage OpenDialog::Grab() const {
+  return dialog->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+void OpenDialog::Click(QPoint at) const {
+  QTest::mouseClick(dialog->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+QStringList Texts(const std::vector<std::string>& texts) {
+  QStringList list;
+  for (const std::string& text : texts) {
+    list << QString::fromStdString(text);
+  }
+  return list;
+}
+
+QString PixelText(const QImage& image, int x, int y) {
+  return ColorText(FromQRgb(image.pixel(x, y)));
+}
+
+QString ColorText(ColorValue color) {
+  return ColorText(RedOf(color), GreenOf(color), BlueOf(color));
+}
+
+QString ColorText(int red, int green, int blue) {
+  return QStringLiteral("%1,%2,%3").arg(red).arg(green).arg(blue);
+}
+
+QFont ExpectedListFont() {
+  // A character cell of 18 pixels: Arial's cell is 1.117 em, so the em is 16 pixels.
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(16);
+  font.setWeight(QFont::ExtraBold);
+  return font;
+}
+
+QImage TextReference(const QRect& region, const QColor& background, const QColor& textColor,
+                     const std::vector<std::pair<QPoint, QString>>& texts) {
+  QImage image(region.size(), QImage::Format_RGB32);
+  image.fill(background);
+  QPainter painter(&image);
+  painter.translate(-region.topLeft());
+  const QFont font = ExpectedListFont();
+  painter.setFont(font);
+  painter.setPen(textColor);
+  const int ascent = QFontMetrics(font).ascent();
+  for (const auto& [topLeft, text] : texts) {
+    painter.drawText(QPoint(topLeft.x(), topLeft.y() + ascent), text);
+  }
+  return image;
+}
+
+}  // namespace velmora::test

@@ -1,0 +1,114 @@
+// What the editor's window tests share: a scripted user, a fake screen, colour-table files in a
+// temporary documents folder, and pixel reading.
+#pragma once
+
+#include <QImage>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <deque>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "colortable/color_table_file.h"
+#include "editor/dialog_main.h"
+#include "editor/screen_source.h"
+
+namespace velmora::test {
+
+// Records what the storage commands say and answers their questions from a queue.
+class ScriptedUser : public ColorTableUser {
+ public:
+  void ShowMessage(const std::string& text) override;
+  Answer Ask(const std::string& question, bool withCancel) override;
+  std::optional<std::string> ChooseImportFile() override;
+  std::optional<std::string> ChooseExportFile() override;
+
+  std::vector<std::string> messages;
+  std::vector<std::string> questions;
+  std::deque<Answer> answers;
+  std::deque<std::optional<std::string>> importChoices;
+  std::deque<std::optional<std::string>> exportChoices;
+  // A question or chooser came without a scripted answer.
+  bool unscripted = false;
+};
+
+// A screen of known pixels with a cursor that the test moves.
+class FakeScreen : public ScreenSource {
+ public:
+  FakeScreen();
+  QPoint CursorPosition() override { return cursor; }
+  QSize ScreenSize() override { return image.size(); }
+  QImage GrabRectangle(const QRect& area) override;
+
+  QImage image;
+  QPoint cursor{100, 100};
+  bool readable = true;
+  // Every read shows a colour not seen before, as a screen playing a film would.
+  bool changing = false;
+  int reads = 0;
+};
+
+// The fake screen's colour at (x, y): every pixel differs from its neighbours.
+ColorValue ScreenColor(int x, int y);
+inline constexpr int kScreenWidth = 256;
+inline constexpr int kScreenHeight = 200;
+
+// Entry i of a test table: named "c<i>", red i, green 100, blue 200.
+ColorValue TableColor(int index);
+
+// A documents folder with its colour table.
+class Documents {
+ public:
+  Documents();
+  std::string Folder() const;
+  QString TablePath() const;
+  // Writes color.xml with `count` test entries.
+  void WriteTable(int count) const;
+  void WriteFile(const QByteArray& bytes) const;
+  QByteArray ReadTable() const;
+
+ private:
+  QTemporaryDir folder;
+};
+
+// The markup text of a table of `count` test entries, or of the given test entries in order.
+QByteArray TableText(int count);
+QByteArray TableText(const std::vector<int>& entries);
+
+// A shown dialog over a documents folder, a scripted user and a fake screen.
+struct OpenDialog {
+  explicit OpenDialog(int tableEntries = -1);  // -1: no color.xml yet
+  ~OpenDialog();
+  // Shows the dialog and waits until it is on screen.
+  bool Show();
+  template <typename Widget>
+  Widget* Control(const char* objectName) const {
+    return dialog->findChild<Widget*>(QLatin1String(objectName));
+  }
+  QImage Grab() const;
+  // A press and release of the left button at a client point, routed as the platform routes it.
+  void Click(QPoint at) const;
+
+  Documents documents;
+  ScriptedUser user;
+  FakeScreen screen;
+  std::unique_ptr<CDialogMain> dialog;
+};
+
+QStringList Texts(const std::vector<std::string>& texts);
+
+// "r,g,b" of a pixel or a colour value, for readable comparisons.
+QString PixelText(const QImage& image, int x, int y);
+QString ColorText(ColorValue color);
+QString ColorText(int red, int green, int blue);
+
+// The list's font, as the list must show its texts.
+QFont ExpectedListFont();
+// `region` of a picture of `background` with `texts` drawn by their top-left corners.
+QImage TextReference(const QRect& region, const QColor& background, const QColor& textColor,
+                     const std::vector<std::pair<QPoint, QString>>& texts);
+
+}  // namespace velmora::test

@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <ostream>
+#include <string>
+
+#include "markup/markup_builders.h"
+#include "markup/markup_document.h"
+#include "markup/test_files.h"
+
+namespace velmora {
+namespace {
+
+using testing_files::FailStep;
+using testing_files::ReadBytes;
+using testing_files::ScopedFaultHook;
+using testing_files::TempFolder;
+using testing_files::WriteBytes;
+using testing_markup::Document;
+using testing_markup::Element;
+using testing_markup::OneColorDocument;
+using namespace std::string_literals;
+
+struct WriterCase {
+  const char* name;
+  MarkupDocument document;
+  std::string bytes;
+};
+
+void PrintTo(const WriterCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class MarkupWriterOutput : public ::testing::TestWithParam<WriterCase> {};
+
+TEST_P(MarkupWriterOutput, IsByteExact) {
+  EXPECT_EQ(FormatMarkupDocument(GetParam().document), GetParam().bytes);
+}
+
+const std::string kHeader = "<?xml version=\"1.0\"?>\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, MarkupWriterOutput,
+    ::testing::Values(
+        WriterCase{"ColorTableExample", OneColorDocument(),
+                   kHeader + "<PlumvantorColorListXML Version=\"1.0\">\r\n"
+                             "<ColorList>\r\n"
+                             "<Color1 Name=\"black\" Color=\"000000\"/>\r\n"
+                             "</ColorList>\r\n"
+                             "</PlumvantorColorListXML>\r\n"},
+        WriterCase{"ElementValueFollowsTheNameDirectly",
+                   Document(Element("Color1", {{"Name", "black"}, {"Color", "000000"}}, {}, "x")),
+                   kHeader + "<Color1=\"x\" Name=\"black\" Color=\"000000\"/>\r\n"},
+        WriterCase{"EmptyValueWritesNothingEmptyAttributeWritesQuotes",
+                   Document(Element("a", {{"b", ""}, {"c", ""}})),
+                   kHeader + "<a b=\"\" c=\"\"/>\r\n"},
+        WriterCase{"ElementWithoutChildrenUsesTheShortForm", Document(Element("Root")),
+                   kHeader + "<Root/>\r\n"},
+        WriterCase{"EmptyColorList",
+                   Document(Element("PlumvantorColorListXML", {{"Version", "1.0"}},
+                                    {Element("ColorList")})),
+                   kHeader + "<PlumvantorColorListXML Version=\"1.0\">\r\n"
+                             "<ColorList/>\r\n"
+                             "</PlumvantorColorListXML>\r\n"},
+        WriterCase{"NestedElementsOneTagPerLine",
+                   Document(Element("A", {},
+                                    {Element("B", {}, {Element("C"), Element("D")}),
+                                     Element("E", {{"k", "v"}})})),
+                   kHeader + "<A>\r\n<B>\r\n<C/>\r\n<D/>\r\n</B>\r\n<E k=\"v\"/>\r\n</A>\r\n"},
+        WriterCase{"NoEscapingOfAnyCharacter",
+                   Document(Element("a b&<", {{"n m", "<&> \"q\" 'x' \\"}}, {}, "v&<>")),
+                   kHeader + "<a b&<=\"v&<>\" n m=\"<&> \"q\" 'x' \\\"/>\r\n"},
+        WriterCase{"LineFeedInsideATextIsWrittenAsCrLf",
+                   Document(Element("a", {{"b", "1\n2\r\n3\r4"}})),
+                   kHeader + "<a b=\"1\r\n2\r\r\n3\r4\"/>\r\n"},
+        WriterCase{"ZeroByteEndsAText",
+                   Document(Element("a\0z"s, {{"b"s, "12\0 34"s}, {"c\0"s, "\0"s}}, {}, "\0x"s)),
+                   kHeader + "<a=\"\" b=\"12\" c=\"\"/>\r\n"},
+        WriterCase{"BytesAboveAsciiUnchanged", Document(Element("a", {{"b", "\xe9\x81\x93\xff"}})),
+                   kHeader + "<a b=\"\xe9\x81\x93\xff\"/>\r\n"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(WriteMarkupDocument, WritesTheFormattedBytesReplacingAnOldFile) {
+  TempFolder folder;
+  WriteBytes(folder / "t.xml", std::string(5000, 'o'));
+  WriteMarkupDocument(folder / "t.xml", OneColorDocument());
+  EXPECT_EQ(ReadBytes(folder / "t.xml"), FormatMarkupDocument(OneColorDocument()));
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"t.xml"});
+}
+
+std::string WriteError(const std::string& path) {
+  try {
+    WriteMarkupDocument(path, OneColorDocument());
+  } catch (const MarkupError& error) {
+    return error.message;
+  }
+  return "no error";
+}
+
+TEST(WriteMarkupDocument, UncreatableFileIsAnOpenErrorAndCreatesNothing) {
+  TempFolder folder;
+  std::filesystem::create_directory(folder / "color.xml");
+  EXPECT_EQ(WriteError(folder / "missing/color.xml"), "file open error for writing.");
+  EXPECT_EQ(WriteError(folder / "color.xml"), "file open error for writing.");
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"color.xml"});
+  EXPECT_TRUE(std::filesystem::is_empty(folder / "color.xml"));
+}
+
+TEST(WriteMarkupDocument, FailureAfterOpeningIsAWriteErrorAndKeepsTheOldFile) {
+  TempFolder folder;
+  WriteBytes(folder / "color.xml", "old");
+  for (const FileStep step : {FileStep::Write, FileStep::Sync, FileStep::Close, FileStep::Rename}) {
+    ScopedFaultHook hook(FailStep(step));
+    EXPECT_EQ(WriteError(folder / "color.xml"), "file write error.");
+    EXPECT_EQ(ReadBytes(folder / "color.xml"), "old");
+    EXPECT_EQ(folder.Names(), std::vector<std::string>{"color.xml"});
+  }
+  ScopedFaultHook hook(FailStep(FileStep::Create));
+  EXPECT_EQ(WriteError(folder / "color.xml"), "file open error for writing.");
+  EXPECT_EQ(ReadBytes(folder / "color.xml"), "old");
+}
+
+}  // namespace
+}  // namespace velmora

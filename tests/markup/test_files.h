@@ -1,0 +1,89 @@
+// Small helpers for tests that touch the disk: a private temporary folder and whole-file access.
+#pragma once
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "markup/file_system.h"
+
+namespace velmora::testing_files {
+
+// A fresh folder under the test's temporary folder, removed with everything in it.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = ::testing::TempDir() + "lumen-test-XXXXXX";
+    if (mkdtemp(pattern.data()) == nullptr)
+      ADD_FAILURE() << "cannot create " << pattern;
+    path_ = pattern;
+  }
+  TempFolder(const TempFolder&) = delete;
+  TempFolder& operator=(const TempFolder&) = delete;
+  ~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+
+  const std::string& path() const { return path_; }
+  std::string operator/(const std::string& name) const { return path_ + "/" + name; }
+
+  // The names in the folder, sorted; shows left-over temporary files.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(path_)) {
+      names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+ private:
+  std::string path_;
+};
+
+inline std::string ReadBytes(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+inline void WriteBytes(const std::string& path, const std::string& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (!out)
+    ADD_FAILURE() << "cannot write " << path;
+}
+
+inline std::string ReadFixture(const std::string& name) {
+  const std::string path = std::string(LUMEN_TEST_DATA) + "/" + name;
+  if (!std::filesystem::is_regular_file(path))
+    ADD_FAILURE() << "missing fixture " << path;
+  return ReadBytes(path);
+}
+
+// Installs a fault hook for one test and removes it again, also when the test fails.
+class ScopedFaultHook {
+ public:
+  explicit ScopedFaultHook(FileFaultHook hook) { SetFileFaultHook(std::move(hook)); }
+  ScopedFaultHook(const ScopedFaultHook&) = delete;
+  ScopedFaultHook& operator=(const ScopedFaultHook&) = delete;
+  ~ScopedFaultHook() { SetFileFaultHook({}); }
+};
+
+// A hook that fails the given step the `nth` time it is reached (from 1).
+inline FileFaultHook FailStep(FileStep step, int nth = 1) {
+  auto seen = std::make_shared<int>(0);
+  return [step, nth, seen](FileStep reached) { return reached == step && ++*seen == nth; };
+}
+
+}  // namespace velmora::testing_files
