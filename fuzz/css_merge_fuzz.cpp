@@ -14,7 +14,7 @@
 #include "cssmerge/file_paths.h"
 #include "cssmerge/style_sheet.h"
 #include "fuzz_check.h"
-#include "null_log.h"
+#include "line_log.h"
 #include "scratch_folder.h"
 
 namespace {

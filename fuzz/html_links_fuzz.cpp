@@ -12,7 +12,7 @@
 #include "cssmerge/style_sheet.h"
 #include "fuzz_check.h"
 #include "htmllinks/html_links.h"
-#include "null_log.h"
+#include "line_log.h"
 #include "scratch_folder.h"
 
 namespace {
