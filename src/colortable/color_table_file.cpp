@@ -28,6 +28,21 @@ bool IsCSpace(char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
 }
 
+// The table of a colour-table document: the entries of its first ColorList, in order.
+ColorTable TableOfDocument(const MarkupDocument& document) {
+  ColorTable table;
+  if (const MarkupElement* list = FindChild(document.root, "ColorList")) {
+    for (const MarkupElement& element : list->children) {
+      const MarkupAttribute* name = FindAttribute(element, "Name");
+      const MarkupAttribute* color = FindAttribute(element, "Color");
+      if (name == nullptr || color == nullptr)
+        continue;
+      table.push_back(ColorEntry{name->value, ParseColor(color->value)});
+    }
+  }
+  return table;
+}
+
 void ReplaceTable(ColorTableModel& model, const ColorTable& source) {
   model.selectedIndex = -1;
   model.currentColors = source;
@@ -131,22 +146,23 @@ bool ReadColorTableFile(const std::string& path, ColorTable& target, bool* openF
   try {
     MarkupDocument document;
     ReadMarkupDocument(path, document);
-    ColorTable table;
-    if (const MarkupElement* list = FindChild(document.root, "ColorList")) {
-      for (const MarkupElement& element : list->children) {
-        const MarkupAttribute* name = FindAttribute(element, "Name");
-        const MarkupAttribute* color = FindAttribute(element, "Color");
-        if (name == nullptr || color == nullptr)
-          continue;
-        table.push_back(ColorEntry{name->value, ParseColor(color->value)});
-      }
-    }
-    target = std::move(table);
+    target = TableOfDocument(document);
     return true;
   } catch (const MarkupError& error) {
     if (openFailed != nullptr)
       *openFailed = error.message == kOpenForReadingFailed;
     return false;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool ParseColorTableText(std::string_view bytes, ColorTable& target) {
+  try {
+    MarkupDocument document;
+    ParseMarkupDocument(bytes, document);
+    target = TableOfDocument(document);
+    return true;
   } catch (const std::exception&) {
     return false;
   }

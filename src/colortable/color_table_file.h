@@ -51,6 +51,8 @@ bool CanStoreColorName(std::string_view name);
 // Replaces `target` with the file's table; on failure `target` is unchanged, and `openFailed`
 // (when given) tells whether the file could not be opened at all.
 bool ReadColorTableFile(const std::string& path, ColorTable& target, bool* openFailed = nullptr);
+// The same for `bytes`, the content of a colour-table file.
+bool ParseColorTableText(std::string_view bytes, ColorTable& target);
 bool WriteColorTableFile(const std::string& path, const ColorTable& table);
 // Writes the factory table as color.xml, creating the folder; failures are ignored.
 void WriteDefaultColorTableFile(const std::string& documentsFolder);

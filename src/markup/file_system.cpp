@@ -59,11 +59,11 @@ bool WriteAll(int fd, std::string_view bytes) {
     if (Injected(FileStep::Write))
       return false;
     const ssize_t n = write(fd, bytes.data(), std::min(bytes.size(), kChunk));
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
+    if (n < 0 && errno == EINTR)
+      continue;
+    // A write that takes nothing would otherwise be retried for ever.
+    if (n <= 0)
       return false;
-    }
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
