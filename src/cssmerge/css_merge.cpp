@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -97,12 +99,27 @@ bool MergeCssFiles(MergeState& state, ProgressLog& log) {
   state.seenKeys.Clear();
   state.seenKeys.Reserve(total);
   state.mergedObjects.clear();
-  state.mergedObjects.reserve(total);
+  if (total > state.mergedObjects.capacity()) {
+    state.mergedObjects.reserve(total);
+    PreferHugePages(state.mergedObjects.data(), total * sizeof(StyleObject));
+  }
+  // Keys are hashed a batch ahead of their lookups, and the table's slots for them fetched
+  // meanwhile, so that the lookups of a large merge seldom wait for memory.
+  constexpr std::size_t kBatch = 16;
+  std::uint64_t hashes[kBatch];
   for (std::size_t s = 0; s < state.sheets.size(); ++s) {
-    for (const StyleObject& object : state.sheets[s].objects) {
-      // The first file is taken whole, duplicates and keyless objects included.
-      if (state.seenKeys.Insert(object.selectorKey) || s == 0) {
-        state.mergedObjects.push_back(object);
+    const std::vector<StyleObject>& objects = state.sheets[s].objects;
+    for (std::size_t first = 0; first < objects.size(); first += kBatch) {
+      const std::size_t count = std::min(kBatch, objects.size() - first);
+      for (std::size_t i = 0; i < count; ++i) {
+        hashes[i] = SelectorKeySet::HashOf(objects[first + i].selectorKey);
+        state.seenKeys.Prefetch(hashes[i]);
+      }
+      for (std::size_t i = 0; i < count; ++i) {
+        const StyleObject& object = objects[first + i];
+        // The first file is taken whole, duplicates and keyless objects included.
+        if (state.seenKeys.Insert(object.selectorKey, hashes[i]) || s == 0)
+          state.mergedObjects.push_back(object);
       }
     }
   }

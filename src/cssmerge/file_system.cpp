@@ -1,12 +1,15 @@
 #include "file_system.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
+#include <new>
 #include <utility>
 
 namespace quorlin {
@@ -14,8 +17,20 @@ namespace {
 
 // Pieces are gathered up to this size before they are written; larger pieces go out directly.
 constexpr std::size_t kWriteBuffer = std::size_t{1} << 18;
+// The size of a huge page where the system offers them (2 MiB on x86-64 and most others).
+constexpr std::size_t kHugePage = std::size_t{1} << 21;
 // Keeps the temporary file's name within the file system's name limit for any target name.
 constexpr std::size_t kTempNameStem = 64;
+
+template <typename Number>
+constexpr Number RoundUp(Number value, Number step) {
+  return (value + step - 1) / step * step;
+}
+
+std::size_t SystemPageSize() {
+  static const std::size_t size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+  return size;
+}
 
 FileFaultHook& FaultHook() {
   static FileFaultHook hook;
@@ -74,6 +89,81 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+// The bytes a file is read into: a string, or a buffer that is not zero-filled first.
+std::string WithRoom(std::size_t room, const std::string*) {
+  return std::string(room, '\0');
+}
+ByteBuffer WithRoom(std::size_t room, const ByteBuffer*) {
+  return ByteBuffer(room);
+}
+std::size_t RoomOf(const std::string& bytes) {
+  return bytes.size();
+}
+std::size_t RoomOf(const ByteBuffer& bytes) {
+  return bytes.capacity();
+}
+void Grow(std::string& bytes) {
+  bytes.resize(bytes.size() * 2);
+}
+void Grow(ByteBuffer& bytes) {
+  ByteBuffer larger(bytes.capacity() * 2);
+  std::memcpy(larger.data(), bytes.data(), bytes.capacity());
+  bytes = std::move(larger);
+}
+void SetLength(std::string& bytes, std::size_t length) {
+  bytes.resize(length);
+}
+void SetLength(ByteBuffer& bytes, std::size_t length) {
+  bytes.SetSize(length);
+}
+
+// Closes the descriptor on every path, also when a buffer allocation throws.
+class OpenFile {
+ public:
+  explicit OpenFile(int fd) : fd_(fd) {}
+  OpenFile(const OpenFile&) = delete;
+  OpenFile& operator=(const OpenFile&) = delete;
+  ~OpenFile() {
+    if (fd_ >= 0)
+      close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+template <typename Bytes>
+ReadOutcome ReadWholeFileInto(const std::string& path, Bytes& content) {
+  // Non-blocking open, so that a named pipe cannot hang the program before it is refused.
+  const OpenFile fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0)
+    return ReadOutcome::OpenFailed;
+  struct stat st;
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
+    return ReadOutcome::OpenFailed;
+  // Read straight into the result. One byte beyond the expected size lets the end of the file
+  // show without growing; a file that grows meanwhile is still read whole.
+  Bytes bytes = WithRoom(static_cast<std::size_t>(st.st_size) + 1, &content);
+  std::size_t filled = 0;
+  for (;;) {
+    if (filled == RoomOf(bytes))
+      Grow(bytes);
+    const ssize_t n = read(fd.get(), bytes.data() + filled, RoomOf(bytes) - filled);
+    if (n == 0)
+      break;
+    if (n < 0) {
+      if (errno == EINTR)
+        continue;
+      return ReadOutcome::ReadFailed;
+    }
+    filled += static_cast<std::size_t>(n);
+  }
+  SetLength(bytes, filled);
+  content = std::move(bytes);
+  return ReadOutcome::Read;
+}
+
 mode_t NewFileMode() {
   const mode_t mask = umask(0);
   umask(mask);
@@ -82,38 +172,82 @@ mode_t NewFileMode() {
 
 }  // namespace
 
+ByteBuffer::ByteBuffer(std::size_t capacity) : capacity_(capacity) {
+  if (capacity < kHugePage) {
+    data_ = new char[capacity];
+    return;
+  }
+  // Map a huge page more than needed, then give back the ends, so that the block starts on a
+  // huge page boundary. Only the huge pages it fills whole are asked for, so that its last,
+  // partly used huge page does not count in full.
+  const std::size_t length = RoundUp(capacity, SystemPageSize());
+  void* mapping =
+      mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (mapping == MAP_FAILED)
+    throw std::bad_alloc();
+  char* const start = static_cast<char*>(mapping);
+  char* const aligned = reinterpret_cast<char*>(
+      RoundUp(reinterpret_cast<std::uintptr_t>(start), std::uintptr_t{kHugePage}));
+  if (aligned != start)
+    munmap(start, static_cast<std::size_t>(aligned - start));
+  const std::size_t tail = static_cast<std::size_t>(start + kHugePage - aligned);
+  if (tail > 0)
+    munmap(aligned + length, tail);
+  data_ = aligned;
+  mapped_ = length;
+  PreferHugePages(data_, capacity);
+}
+
+ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
+    : data_(std::exchange(other.data_, nullptr)),
+      capacity_(std::exchange(other.capacity_, 0)),
+      size_(std::exchange(other.size_, 0)),
+      mapped_(std::exchange(other.mapped_, 0)) {}
+
+ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
+  if (this != &other) {
+    Release();
+    data_ = std::exchange(other.data_, nullptr);
+    capacity_ = std::exchange(other.capacity_, 0);
+    size_ = std::exchange(other.size_, 0);
+    mapped_ = std::exchange(other.mapped_, 0);
+  }
+  return *this;
+}
+
+ByteBuffer::~ByteBuffer() {
+  Release();
+}
+
+void ByteBuffer::Release() {
+  if (mapped_ != 0) {
+    munmap(data_, mapped_);
+  } else {
+    delete[] data_;
+  }
+  data_ = nullptr;
+  capacity_ = size_ = mapped_ = 0;
+}
+
+void PreferHugePages(void* data, std::size_t bytes) {
+#ifdef MADV_HUGEPAGE
+  const auto begin = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = RoundUp(begin, std::uintptr_t{kHugePage});
+  const std::uintptr_t last = (begin + bytes) / kHugePage * kHugePage;
+  if (last > first)
+    madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+#else
+  (void)data;
+  (void)bytes;
+#endif
+}
+
 ReadOutcome ReadWholeFile(const std::string& path, std::string& content) {
-  // Non-blocking open, so that a named pipe cannot hang the program before it is refused.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0)
-    return ReadOutcome::OpenFailed;
-  struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
-    return ReadOutcome::OpenFailed;
-  }
-  // Read straight into the result. One byte beyond the expected size lets the end of the file
-  // show without growing; a file that grows meanwhile is still read whole.
-  std::string bytes(static_cast<std::size_t>(st.st_size) + 1, '\0');
-  std::size_t filled = 0;
-  for (;;) {
-    if (filled == bytes.size())
-      bytes.resize(bytes.size() * 2);
-    const ssize_t n = read(fd, bytes.data() + filled, bytes.size() - filled);
-    if (n == 0)
-      break;
-    if (n < 0) {
-      if (errno == EINTR)
-        continue;
-      close(fd);
-      return ReadOutcome::ReadFailed;
-    }
-    filled += static_cast<std::size_t>(n);
-  }
-  close(fd);
-  bytes.resize(filled);
-  content = std::move(bytes);
-  return ReadOutcome::Read;
+  return ReadWholeFileInto(path, content);
+}
+
+ReadOutcome ReadWholeFile(const std::string& path, ByteBuffer& content) {
+  return ReadWholeFileInto(path, content);
 }
 
 FileReplacement::FileReplacement(const std::string& path) : target_(ResolveLinks(path)) {

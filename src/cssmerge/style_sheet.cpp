@@ -110,6 +110,11 @@ StyleSheet::StyleSheet(std::string path, std::string fileText)
   text = storage->FileText();
 }
 
+StyleSheet::StyleSheet(std::string path, ByteBuffer fileBytes)
+    : path(std::move(path)), storage(std::make_shared<SheetStorage>(std::move(fileBytes))) {
+  text = storage->FileText();
+}
+
 std::string_view StyleSheet::Keep(std::string_view bytes) {
   if (!storage)
     storage = std::make_shared<SheetStorage>(std::string());
@@ -154,7 +159,7 @@ bool ReadCssFiles(MergeState& state, const std::vector<std::string>& cssPaths, P
   state.seenKeys.Clear();
   for (const std::string& path : cssPaths) {
     log.AppendLogLine("  Reading " + path);
-    std::string text;
+    ByteBuffer text;
     if (!LoadWholeFile(path, text)) {
       log.AppendLogLine("  -> Error on loading.");
       return false;
