@@ -1,5 +1,6 @@
 // Micro-benchmarks of Quorlin's hot operations: cutting and keying a sheet, the merge by key,
-// rebasing url() references, building the merged file and rewriting a page's links.
+// rebasing url() references, building the merged file and rewriting a page's links. Inputs are
+// made before the timed part of each iteration; the results' memory is part of the work.
 #include <benchmark/benchmark.h>
 
 #include <string>
@@ -55,7 +56,9 @@ std::size_t TotalSize(const std::vector<std::string>& texts) {
 void BM_AnalyzeFrameworkSheet(benchmark::State& state) {
   const std::string text = bench::FrameworkSheet(static_cast<std::size_t>(state.range(0)), ".f-");
   for (auto _ : state) {
+    state.PauseTiming();
     StyleSheet sheet("/site/a.css", text);
+    state.ResumeTiming();
     quorlin::AnalyzeStyleSheet(sheet);
     benchmark::DoNotOptimize(sheet.objects.data());
   }
@@ -66,7 +69,9 @@ BENCHMARK(BM_AnalyzeFrameworkSheet)->Arg(10000)->Arg(100000)->Unit(benchmark::kM
 void BM_AnalyzeSmallRules(benchmark::State& state) {
   const std::string text = bench::SmallRulesSheet(static_cast<std::size_t>(state.range(0)), ".p");
   for (auto _ : state) {
+    state.PauseTiming();
     StyleSheet sheet("/site/a.css", text);
+    state.ResumeTiming();
     quorlin::AnalyzeStyleSheet(sheet);
     benchmark::DoNotOptimize(sheet.objects.data());
   }
@@ -78,7 +83,9 @@ BENCHMARK(BM_AnalyzeSmallRules)->Arg(1000000)->Unit(benchmark::kMillisecond);
 void BM_AnalyzeBlankRuns(benchmark::State& state) {
   const std::string text = bench::BlankRunSheet(100000, static_cast<std::size_t>(state.range(0)));
   for (auto _ : state) {
+    state.PauseTiming();
     StyleSheet sheet("/site/a.css", text);
+    state.ResumeTiming();
     quorlin::AnalyzeStyleSheet(sheet);
     benchmark::DoNotOptimize(sheet.objects.data());
   }

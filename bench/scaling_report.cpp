@@ -1,8 +1,9 @@
 // scaling-report: times each stage of both programs at the sizes N, 2N and 4N, on inputs made to
 // hurt code whose work is not linear in its input, and prints the ratios of the times.
-//   scaling-report [--runs R] [--scale S]
+//   scaling-report [--runs R] [--scale S] [--only TEXT]
 // Each time is the median of R runs (default 5) of the stage alone, its input made beforehand.
-// --scale multiplies every N (default 1), for a quick look at smaller sizes.
+// --scale multiplies every N (default 1), for a quick look at smaller sizes; --only keeps the
+// stages whose name or input contains TEXT.
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -203,18 +204,23 @@ std::vector<Stage> Stages(const bench::ScratchFolder& folder) {
 int main(int argc, char** argv) {
   int runs = 5;
   double scale = 1;
+  std::string only;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--runs") {
       runs = std::max(1, std::atoi(argv[i + 1]));
     } else if (option == "--scale") {
       scale = std::atof(argv[i + 1]);
+    } else if (option == "--only") {
+      only = argv[i + 1];
     }
   }
   const bench::ScratchFolder folder;
   std::printf("| stage | input | N | t(N) ms | t(2N) ms | t(4N) ms | t(2N)/t(N) | t(4N)/t(2N) |\n");
   std::printf("|---|---|---:|---:|---:|---:|---:|---:|\n");
   for (const Stage& stage : Stages(folder)) {
+    if (stage.name.find(only) == std::string::npos && stage.input.find(only) == std::string::npos)
+      continue;
     const auto n = std::max<std::size_t>(1, static_cast<std::size_t>(stage.n * scale));
     const double t1 = MedianSeconds(stage, n, runs);
     const double t2 = MedianSeconds(stage, 2 * n, runs);

@@ -97,12 +97,11 @@ bool MergeCssFiles(MergeState& state, ProgressLog& log) {
   for (const StyleSheet& sheet : state.sheets)
     total += sheet.objects.size();
   state.seenKeys.Clear();
-  state.seenKeys.Reserve(total);
+  // Room for the first sheet's keys only: later sheets may repeat most of them, and a table sized
+  // for every object would then be mostly empty, its lookups slower for it. It grows as needed.
+  state.seenKeys.Reserve(state.sheets.empty() ? 0 : state.sheets.front().objects.size());
   state.mergedObjects.clear();
-  if (total > state.mergedObjects.capacity()) {
-    state.mergedObjects.reserve(total);
-    PreferHugePages(state.mergedObjects.data(), total * sizeof(StyleObject));
-  }
+  state.mergedObjects.reserve(total);
   // Keys are hashed a batch ahead of their lookups, and the table's slots for them fetched
   // meanwhile, so that the lookups of a large merge seldom wait for memory.
   constexpr std::size_t kBatch = 16;
@@ -135,11 +134,29 @@ bool SaveMergedCss(MergeState& state, ProgressLog& log) {
   log.AppendLogLine("** Saving to the output CSS file.");
   log.AppendLogLine(LogSeparator);
   // The objects' bytes go to the file as they are, without a joined copy of the whole output.
+  // Pieces that follow each other in memory go as one: unchanged neighbours in a sheet's text are
+  // adjacent, so most of the output leaves in a few large writes.
   const bool saved = SaveWholeFile(state.outputPath, [&state](FileReplacement& writer) {
+    const char* runStart = nullptr;
+    std::size_t runSize = 0;
+    const auto add = [&](std::string_view piece) {
+      if (piece.empty())
+        return;
+      if (runSize != 0 && runStart + runSize == piece.data()) {
+        runSize += piece.size();
+        return;
+      }
+      if (runSize != 0)
+        writer.Write({runStart, runSize});
+      runStart = piece.data();
+      runSize = piece.size();
+    };
     for (const StyleObject& object : state.mergedObjects) {
-      writer.Write(object.selectorText);
-      writer.Write(object.block);
+      add(object.selectorText);
+      add(object.block);
     }
+    if (runSize != 0)
+      writer.Write({runStart, runSize});
   });
   log.AppendLogLine(saved ? "Saving... -> Saving Complete." : "Saving... -> Error on saving.");
   log.AppendLogLine(LogSeparator);

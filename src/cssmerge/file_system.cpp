@@ -1,7 +1,6 @@
 #include "file_system.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,7 +8,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <new>
 #include <utility>
 
 namespace quorlin {
@@ -17,20 +15,9 @@ namespace {
 
 // Pieces are gathered up to this size before they are written; larger pieces go out directly.
 constexpr std::size_t kWriteBuffer = std::size_t{1} << 18;
-// The size of a huge page where the system offers them (2 MiB on x86-64 and most others).
-constexpr std::size_t kHugePage = std::size_t{1} << 21;
+
 // Keeps the temporary file's name within the file system's name limit for any target name.
 constexpr std::size_t kTempNameStem = 64;
-
-template <typename Number>
-constexpr Number RoundUp(Number value, Number step) {
-  return (value + step - 1) / step * step;
-}
-
-std::size_t SystemPageSize() {
-  static const std::size_t size = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
-  return size;
-}
 
 FileFaultHook& FaultHook() {
   static FileFaultHook hook;
@@ -172,74 +159,19 @@ mode_t NewFileMode() {
 
 }  // namespace
 
-ByteBuffer::ByteBuffer(std::size_t capacity) : capacity_(capacity) {
-  if (capacity < kHugePage) {
-    data_ = new char[capacity];
-    return;
-  }
-  // Map a huge page more than needed, then give back the ends, so that the block starts on a
-  // huge page boundary. Only the huge pages it fills whole are asked for, so that its last,
-  // partly used huge page does not count in full.
-  const std::size_t length = RoundUp(capacity, SystemPageSize());
-  void* mapping =
-      mmap(nullptr, length + kHugePage, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-  if (mapping == MAP_FAILED)
-    throw std::bad_alloc();
-  char* const start = static_cast<char*>(mapping);
-  char* const aligned = reinterpret_cast<char*>(
-      RoundUp(reinterpret_cast<std::uintptr_t>(start), std::uintptr_t{kHugePage}));
-  if (aligned != start)
-    munmap(start, static_cast<std::size_t>(aligned - start));
-  const std::size_t tail = static_cast<std::size_t>(start + kHugePage - aligned);
-  if (tail > 0)
-    munmap(aligned + length, tail);
-  data_ = aligned;
-  mapped_ = length;
-  PreferHugePages(data_, capacity);
-}
+ByteBuffer::ByteBuffer(std::size_t capacity)
+    : data_(std::make_unique_for_overwrite<char[]>(capacity)), capacity_(capacity) {}
 
 ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
-    : data_(std::exchange(other.data_, nullptr)),
+    : data_(std::move(other.data_)),
       capacity_(std::exchange(other.capacity_, 0)),
-      size_(std::exchange(other.size_, 0)),
-      mapped_(std::exchange(other.mapped_, 0)) {}
+      size_(std::exchange(other.size_, 0)) {}
 
 ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
-  if (this != &other) {
-    Release();
-    data_ = std::exchange(other.data_, nullptr);
-    capacity_ = std::exchange(other.capacity_, 0);
-    size_ = std::exchange(other.size_, 0);
-    mapped_ = std::exchange(other.mapped_, 0);
-  }
+  data_ = std::move(other.data_);
+  capacity_ = std::exchange(other.capacity_, 0);
+  size_ = std::exchange(other.size_, 0);
   return *this;
-}
-
-ByteBuffer::~ByteBuffer() {
-  Release();
-}
-
-void ByteBuffer::Release() {
-  if (mapped_ != 0) {
-    munmap(data_, mapped_);
-  } else {
-    delete[] data_;
-  }
-  data_ = nullptr;
-  capacity_ = size_ = mapped_ = 0;
-}
-
-void PreferHugePages(void* data, std::size_t bytes) {
-#ifdef MADV_HUGEPAGE
-  const auto begin = reinterpret_cast<std::uintptr_t>(data);
-  const std::uintptr_t first = RoundUp(begin, std::uintptr_t{kHugePage});
-  const std::uintptr_t last = (begin + bytes) / kHugePage * kHugePage;
-  if (last > first)
-    madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-#else
-  (void)data;
-  (void)bytes;
-#endif
 }
 
 ReadOutcome ReadWholeFile(const std::string& path, std::string& content) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -14,9 +15,8 @@ enum class ReadOutcome { Read, OpenFailed, ReadFailed };
 enum class SaveOutcome { Saved, OpenFailed, WriteFailed };
 enum class PathKind { Missing, File, Folder, Other };
 
-// Bytes in memory taken from the system without being filled with zeros first. A large block is
-// placed so that the system can back it with huge pages, which spares most of the page faults of
-// filling it. Move-only; whoever fills it sets its size.
+// Bytes in memory that are not filled with zeros first, so that a file can be read into them
+// without its pages being written twice. Move-only; whoever fills it sets its size.
 class ByteBuffer {
  public:
   ByteBuffer() = default;
@@ -24,34 +24,25 @@ class ByteBuffer {
   explicit ByteBuffer(std::size_t capacity);
   ByteBuffer(ByteBuffer&& other) noexcept;
   ByteBuffer& operator=(ByteBuffer&& other) noexcept;
-  ~ByteBuffer();
 
-  char* data() { return data_; }
-  const char* data() const { return data_; }
+  char* data() { return data_.get(); }
+  const char* data() const { return data_.get(); }
   std::size_t capacity() const { return capacity_; }
   std::size_t size() const { return size_; }
   // The first `size` bytes are the content; `size` is at most the capacity.
   void SetSize(std::size_t size) { size_ = size; }
-  std::string_view View() const { return {data_, size_}; }
+  std::string_view View() const { return {data_.get(), size_}; }
 
  private:
-  void Release();
-
-  char* data_ = nullptr;
+  std::unique_ptr<char[]> data_;
   std::size_t capacity_ = 0;
   std::size_t size_ = 0;
-  // The length of the system mapping at data_; 0 for a block from the heap.
-  std::size_t mapped_ = 0;
 };
 
 // Reads the whole regular file at `path` into `content`. A missing file, a folder, a device or a
 // pipe fails to open; an error after opening is a read failure. `content` changes only on success.
 ReadOutcome ReadWholeFile(const std::string& path, std::string& content);
 ReadOutcome ReadWholeFile(const std::string& path, ByteBuffer& content);
-
-// Asks the system to back the huge pages that lie wholly within the `bytes` at `data` with huge
-// pages when it can, so that filling a large buffer takes fewer page faults. Changes no byte.
-void PreferHugePages(void* data, std::size_t bytes);
 
 // A new version of a file, written piece by piece to a temporary file in the same folder and put
 // in the file's place by Commit, so that the file is always whole, old or new. Through a symbolic

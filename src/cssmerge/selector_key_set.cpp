@@ -4,8 +4,6 @@
 #include <bit>
 #include <cstring>
 
-#include "cssmerge/file_system.h"
-
 namespace quorlin {
 namespace {
 
@@ -15,6 +13,8 @@ std::size_t SlotsFor(std::size_t count) {
   return std::bit_ceil(std::max<std::size_t>(16, count + count / 3 + 1));
 }
 
+// A key's tag is the upper half of its hash, and its home slot is given by the tag's low bits, so
+// that the table can grow without reading the keys again.
 std::uint32_t TagOf(std::uint64_t hash) {
   return static_cast<std::uint32_t>(hash >> 32);
 }
@@ -85,11 +85,7 @@ std::uint64_t SelectorKeySet::HashOf(std::string_view key) {
 }
 
 void SelectorKeySet::Reserve(std::size_t count) {
-  if (count > keys_.capacity()) {
-    keys_.reserve(count);
-    // Room not touched yet: huge pages spare most of the page faults of filling it.
-    PreferHugePages(keys_.data(), keys_.capacity() * sizeof(std::string_view));
-  }
+  keys_.reserve(count);
   if (SlotsFor(count) > slots_.size())
     Rehash(SlotsFor(count));
 }
@@ -97,7 +93,7 @@ void SelectorKeySet::Reserve(std::size_t count) {
 std::size_t SelectorKeySet::FindSlot(std::string_view key, std::uint64_t hash) const {
   const std::size_t mask = slots_.size() - 1;
   const std::uint32_t tag = TagOf(hash);
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
     if (slot.entry == 0)
       return i;
@@ -109,7 +105,7 @@ std::size_t SelectorKeySet::FindSlot(std::string_view key, std::uint64_t hash) c
 void SelectorKeySet::Prefetch(std::uint64_t hash) const {
 #if defined(__GNUC__) || defined(__clang__)
   if (!slots_.empty())
-    __builtin_prefetch(slots_.data() + (hash & (slots_.size() - 1)));
+    __builtin_prefetch(slots_.data() + (TagOf(hash) & (slots_.size() - 1)));
 #else
   (void)hash;
 #endif
@@ -143,18 +139,15 @@ void SelectorKeySet::Clear() {
 }
 
 void SelectorKeySet::Rehash(std::size_t slotCount) {
-  // Fresh room, advised before the slots are cleared so that clearing it can use huge pages.
-  std::vector<Slot> slots;
-  slots.reserve(slotCount);
-  PreferHugePages(slots.data(), slotCount * sizeof(Slot));
-  slots.resize(slotCount, Slot{0, 0});
+  std::vector<Slot> slots(slotCount, Slot{0, 0});
   const std::size_t mask = slotCount - 1;
-  for (std::size_t k = 0; k < keys_.size(); ++k) {
-    const std::uint64_t hash = HashOf(keys_[k]);
-    std::size_t i = hash & mask;
+  for (const Slot& slot : slots_) {
+    if (slot.entry == 0)
+      continue;
+    std::size_t i = slot.tag & mask;
     while (slots[i].entry != 0)
       i = (i + 1) & mask;
-    slots[i] = {static_cast<std::uint32_t>(k + 1), TagOf(hash)};
+    slots[i] = slot;
   }
   slots_ = std::move(slots);
 }

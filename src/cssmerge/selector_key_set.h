@@ -33,7 +33,8 @@ class SelectorKeySet {
 
  private:
   // An entry of the open-addressed table: a key's number plus one (0 marks a free slot) and the
-  // upper half of its hash, which settles most comparisons without touching the key's bytes.
+  // upper half of its hash, which settles most comparisons without touching the key's bytes and
+  // whose low bits choose the key's first slot, so that growing needs no key's bytes either.
   struct Slot {
     std::uint32_t entry;
     std::uint32_t tag;
