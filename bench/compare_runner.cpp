@@ -10,7 +10,8 @@
 // does. Each round runs every command once, in an order that shifts by one each round, after one
 // untimed warm-up round. Between runs the runner syncs the file system (untimed), so that no run
 // pays for writing back another's output. A command that fails stops the runner. With --subject,
-// a line after the table tells how many times faster the subject is than each other command.
+// a line after the table tells how many times faster the subject is than each other command
+// (except the baseline and its variants, whose names begin with the baseline's).
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -200,7 +201,7 @@ int main(int argc, char** argv) {
   if (subjectSeconds > 0) {
     std::printf("\n");
     for (const Command& command : commands) {
-      if (command.name != subject && command.name.find("cat") != 0) {
+      if (command.name != subject && !command.name.starts_with(baseline)) {
         std::printf("%s is %.1f times faster than %s.\n", subject.c_str(),
                     Median(command.seconds) / subjectSeconds, command.name.c_str());
       }

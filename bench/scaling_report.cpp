@@ -1,7 +1,8 @@
 // scaling-report: times each stage of both programs at the sizes N, 2N and 4N, on inputs made to
 // hurt code whose work is not linear in its input, and prints the ratios of the times.
 //   scaling-report [--runs R] [--scale S] [--only TEXT]
-// Each time is the median of R runs (default 5) of the stage alone, its input made beforehand.
+// Each time is the median of R runs (default 5) of the stage alone, its input made beforehand,
+// after one run that is not counted.
 // --scale multiplies every N (default 1), for a quick look at smaller sizes; --only keeps the
 // stages whose name or input contains TEXT.
 #include <algorithm>
@@ -47,7 +48,9 @@ struct Stage {
 
 double MedianSeconds(const Stage& stage, std::size_t n, int runs) {
   std::vector<double> seconds;
-  for (int r = 0; r < runs; ++r) {
+  // One run more than counted: the first, at each size, meets memory that the process has not
+  // used before, which costs the same whatever the stage's work.
+  for (int r = -1; r < runs; ++r) {
     Trial trial = stage.make(n);
     trial.prepare();
     const auto start = std::chrono::steady_clock::now();
@@ -58,7 +61,8 @@ double MedianSeconds(const Stage& stage, std::size_t n, int runs) {
                    n);
       std::exit(1);
     }
-    seconds.push_back(std::chrono::duration<double>(end - start).count());
+    if (r >= 0)
+      seconds.push_back(std::chrono::duration<double>(end - start).count());
   }
   std::sort(seconds.begin(), seconds.end());
   return seconds[seconds.size() / 2];
