@@ -15,7 +15,6 @@ namespace {
 
 // Pieces are gathered up to this size before they are written; larger pieces go out directly.
 constexpr std::size_t kWriteBuffer = std::size_t{1} << 18;
-
 // Keeps the temporary file's name within the file system's name limit for any target name.
 constexpr std::size_t kTempNameStem = 64;
 
@@ -76,6 +75,12 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
+mode_t NewFileMode() {
+  const mode_t mask = umask(0);
+  umask(mask);
+  return 0666 & ~mask;
+}
+
 // The bytes a file is read into: a string, or a buffer that is not zero-filled first.
 std::string WithRoom(std::size_t room, const std::string*) {
   return std::string(room, '\0');
@@ -105,12 +110,12 @@ void SetLength(ByteBuffer& bytes, std::size_t length) {
 }
 
 // Closes the descriptor on every path, also when a buffer allocation throws.
-class OpenFile {
+class FileDescriptor {
  public:
-  explicit OpenFile(int fd) : fd_(fd) {}
-  OpenFile(const OpenFile&) = delete;
-  OpenFile& operator=(const OpenFile&) = delete;
-  ~OpenFile() {
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
     if (fd_ >= 0)
       close(fd_);
   }
@@ -123,7 +128,7 @@ class OpenFile {
 template <typename Bytes>
 ReadOutcome ReadWholeFileInto(const std::string& path, Bytes& content) {
   // Non-blocking open, so that a named pipe cannot hang the program before it is refused.
-  const OpenFile fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
   if (fd.get() < 0)
     return ReadOutcome::OpenFailed;
   struct stat st;
@@ -149,12 +154,6 @@ ReadOutcome ReadWholeFileInto(const std::string& path, Bytes& content) {
   SetLength(bytes, filled);
   content = std::move(bytes);
   return ReadOutcome::Read;
-}
-
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
 }
 
 }  // namespace
