@@ -133,6 +133,7 @@ bool ReadColorTableFile(const std::string& path, ColorTable& target, bool* openF
     ReadMarkupDocument(path, document);
     ColorTable table;
     if (const MarkupElement* list = FindChild(document.root, "ColorList")) {
+      table.reserve(list->children.size());
       for (const MarkupElement& element : list->children) {
         const MarkupAttribute* name = FindAttribute(element, "Name");
         const MarkupAttribute* color = FindAttribute(element, "Color");
