@@ -97,9 +97,7 @@ bool MergeCssFiles(MergeState& state, ProgressLog& log) {
   for (const StyleSheet& sheet : state.sheets)
     total += sheet.objects.size();
   state.seenKeys.Clear();
-  // Room for the first sheet's keys only: later sheets may repeat most of them, and a table sized
-  // for every object would then be mostly empty, its lookups slower for it. It grows as needed.
-  state.seenKeys.Reserve(state.sheets.empty() ? 0 : state.sheets.front().objects.size());
+  state.seenKeys.Reserve(total);
   state.mergedObjects.clear();
   state.mergedObjects.reserve(total);
   // Keys are hashed a batch ahead of their lookups, and the table's slots for them fetched
