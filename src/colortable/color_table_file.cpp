@@ -162,6 +162,7 @@ bool WriteColorTableFile(const std::string& path, const ColorTable& table) {
     list.children.reserve(table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
       MarkupElement element("Color" + std::to_string(i + 1));
+      element.attributes.reserve(2);
       element.AppendAttribute(MarkupAttribute("Name", table[i].name));
       element.AppendAttribute(MarkupAttribute("Color", FormatColor(table[i].color)));
       list.AppendChild(std::move(element));
