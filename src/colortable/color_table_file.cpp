@@ -32,6 +32,7 @@ bool IsCSpace(char c) {
 ColorTable TableOfDocument(const MarkupDocument& document) {
   ColorTable table;
   if (const MarkupElement* list = FindChild(document.root, "ColorList")) {
+    table.reserve(list->children.size());
     for (const MarkupElement& element : list->children) {
       const MarkupAttribute* name = FindAttribute(element, "Name");
       const MarkupAttribute* color = FindAttribute(element, "Color");
@@ -177,6 +178,7 @@ bool WriteColorTableFile(const std::string& path, const ColorTable& table) {
     list.children.reserve(table.size());
     for (std::size_t i = 0; i < table.size(); ++i) {
       MarkupElement element("Color" + std::to_string(i + 1));
+      element.attributes.reserve(2);
       element.AppendAttribute(MarkupAttribute("Name", table[i].name));
       element.AppendAttribute(MarkupAttribute("Color", FormatColor(table[i].color)));
       list.AppendChild(std::move(element));

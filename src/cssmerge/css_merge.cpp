@@ -1,3 +1,5 @@
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -98,11 +100,23 @@ bool MergeCssFiles(MergeState& state, ProgressLog& log) {
   state.seenKeys.Reserve(total);
   state.mergedObjects.clear();
   state.mergedObjects.reserve(total);
+  // Keys are hashed a batch ahead of their lookups, and the table's slots for them fetched
+  // meanwhile, so that the lookups of a large merge seldom wait for memory.
+  constexpr std::size_t kBatch = 16;
+  std::uint64_t hashes[kBatch];
   for (std::size_t s = 0; s < state.sheets.size(); ++s) {
-    for (const StyleObject& object : state.sheets[s].objects) {
-      // The first file is taken whole, duplicates and keyless objects included.
-      if (state.seenKeys.Insert(object.selectorKey) || s == 0) {
-        state.mergedObjects.push_back(object);
+    const std::vector<StyleObject>& objects = state.sheets[s].objects;
+    for (std::size_t first = 0; first < objects.size(); first += kBatch) {
+      const std::size_t count = std::min(kBatch, objects.size() - first);
+      for (std::size_t i = 0; i < count; ++i) {
+        hashes[i] = SelectorKeySet::HashOf(objects[first + i].selectorKey);
+        state.seenKeys.Prefetch(hashes[i]);
+      }
+      for (std::size_t i = 0; i < count; ++i) {
+        const StyleObject& object = objects[first + i];
+        // The first file is taken whole, duplicates and keyless objects included.
+        if (state.seenKeys.Insert(object.selectorKey, hashes[i]) || s == 0)
+          state.mergedObjects.push_back(object);
       }
     }
   }
@@ -118,11 +132,29 @@ bool SaveMergedCss(MergeState& state, ProgressLog& log) {
   log.AppendLogLine("** Saving to the output CSS file.");
   log.AppendLogLine(LogSeparator);
   // The objects' bytes go to the file as they are, without a joined copy of the whole output.
+  // Pieces that follow each other in memory go as one: unchanged neighbours in a sheet's text are
+  // adjacent, so most of the output leaves in a few large writes.
   const bool saved = SaveWholeFile(state.outputPath, [&state](FileReplacement& writer) {
+    const char* runStart = nullptr;
+    std::size_t runSize = 0;
+    const auto add = [&](std::string_view piece) {
+      if (piece.empty())
+        return;
+      if (runSize != 0 && runStart + runSize == piece.data()) {
+        runSize += piece.size();
+        return;
+      }
+      if (runSize != 0)
+        writer.Write({runStart, runSize});
+      runStart = piece.data();
+      runSize = piece.size();
+    };
     for (const StyleObject& object : state.mergedObjects) {
-      writer.Write(object.selectorText);
-      writer.Write(object.block);
+      add(object.selectorText);
+      add(object.block);
     }
+    if (runSize != 0)
+      writer.Write({runStart, runSize});
   });
   log.AppendLogLine(saved ? "Saving... -> Saving Complete." : "Saving... -> Error on saving.");
   log.AppendLogLine(LogSeparator);

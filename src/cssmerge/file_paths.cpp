@@ -84,6 +84,14 @@ bool LoadWholeFile(const std::string& path, std::string& content) {
   return true;
 }
 
+bool LoadWholeFile(const std::string& path, ByteBuffer& content) {
+  ByteBuffer bytes;
+  if (ReadWholeFile(path, bytes) != ReadOutcome::Read || bytes.size() == 0)
+    return false;
+  content = std::move(bytes);
+  return true;
+}
+
 bool SaveWholeFile(const std::string& path, std::string_view text) {
   return SaveWholeFile(path, [text](FileReplacement& writer) { writer.Write(text); });
 }

@@ -30,6 +30,7 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b);
 // Loads the whole file at `path` into `content`. Fails, leaving `content` alone, when the file
 // cannot be opened or read, or is empty.
 bool LoadWholeFile(const std::string& path, std::string& content);
+bool LoadWholeFile(const std::string& path, ByteBuffer& content);
 
 // Replaces the file at `path` with `text`; a failed save leaves the old file whole. An empty text
 // leaves a 0-byte file and reports failure.

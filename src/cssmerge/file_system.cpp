@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 namespace quorlin {
@@ -80,40 +81,104 @@ mode_t NewFileMode() {
   return 0666 & ~mask;
 }
 
-}  // namespace
+// The bytes a file is read into: a string, or a buffer that is not zero-filled first.
+std::string WithRoom(std::size_t room, const std::string*) {
+  return std::string(room, '\0');
+}
+ByteBuffer WithRoom(std::size_t room, const ByteBuffer*) {
+  return ByteBuffer(room);
+}
+std::size_t RoomOf(const std::string& bytes) {
+  return bytes.size();
+}
+std::size_t RoomOf(const ByteBuffer& bytes) {
+  return bytes.capacity();
+}
+void Grow(std::string& bytes) {
+  bytes.resize(bytes.size() * 2);
+}
+void Grow(ByteBuffer& bytes) {
+  ByteBuffer larger(bytes.capacity() * 2);
+  std::memcpy(larger.data(), bytes.data(), bytes.capacity());
+  bytes = std::move(larger);
+}
+void SetLength(std::string& bytes, std::size_t length) {
+  bytes.resize(length);
+}
+void SetLength(ByteBuffer& bytes, std::size_t length) {
+  bytes.SetSize(length);
+}
 
-ReadOutcome ReadWholeFile(const std::string& path, std::string& content) {
+// Closes the descriptor on every path, also when a buffer allocation throws.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor() {
+    if (fd_ >= 0)
+      close(fd_);
+  }
+  int get() const { return fd_; }
+
+ private:
+  int fd_;
+};
+
+template <typename Bytes>
+ReadOutcome ReadWholeFileInto(const std::string& path, Bytes& content) {
   // Non-blocking open, so that a named pipe cannot hang the program before it is refused.
-  const int fd = open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0)
+  const FileDescriptor fd(open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+  if (fd.get() < 0)
     return ReadOutcome::OpenFailed;
   struct stat st;
-  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    close(fd);
+  if (fstat(fd.get(), &st) != 0 || !S_ISREG(st.st_mode))
     return ReadOutcome::OpenFailed;
-  }
   // Read straight into the result. One byte beyond the expected size lets the end of the file
   // show without growing; a file that grows meanwhile is still read whole.
-  std::string bytes(static_cast<std::size_t>(st.st_size) + 1, '\0');
+  Bytes bytes = WithRoom(static_cast<std::size_t>(st.st_size) + 1, &content);
   std::size_t filled = 0;
   for (;;) {
-    if (filled == bytes.size())
-      bytes.resize(bytes.size() * 2);
-    const ssize_t n = read(fd, bytes.data() + filled, bytes.size() - filled);
+    if (filled == RoomOf(bytes))
+      Grow(bytes);
+    const ssize_t n = read(fd.get(), bytes.data() + filled, RoomOf(bytes) - filled);
     if (n == 0)
       break;
     if (n < 0) {
       if (errno == EINTR)
         continue;
-      close(fd);
       return ReadOutcome::ReadFailed;
     }
     filled += static_cast<std::size_t>(n);
   }
-  close(fd);
-  bytes.resize(filled);
+  SetLength(bytes, filled);
   content = std::move(bytes);
   return ReadOutcome::Read;
+}
+
+}  // namespace
+
+ByteBuffer::ByteBuffer(std::size_t capacity)
+    : data_(std::make_unique_for_overwrite<char[]>(capacity)), capacity_(capacity) {}
+
+ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
+    : data_(std::move(other.data_)),
+      capacity_(std::exchange(other.capacity_, 0)),
+      size_(std::exchange(other.size_, 0)) {}
+
+ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
+  data_ = std::move(other.data_);
+  capacity_ = std::exchange(other.capacity_, 0);
+  size_ = std::exchange(other.size_, 0);
+  return *this;
+}
+
+ReadOutcome ReadWholeFile(const std::string& path, std::string& content) {
+  return ReadWholeFileInto(path, content);
+}
+
+ReadOutcome ReadWholeFile(const std::string& path, ByteBuffer& content) {
+  return ReadWholeFileInto(path, content);
 }
 
 FileReplacement::FileReplacement(const std::string& path) : target_(ResolveLinks(path)) {

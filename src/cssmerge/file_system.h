@@ -2,8 +2,10 @@
 // system replaces file_system.cpp alone.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -13,9 +15,34 @@ enum class ReadOutcome { Read, OpenFailed, ReadFailed };
 enum class SaveOutcome { Saved, OpenFailed, WriteFailed };
 enum class PathKind { Missing, File, Folder, Other };
 
+// Bytes in memory that are not filled with zeros first, so that a file can be read into them
+// without its pages being written twice. Move-only; whoever fills it sets its size.
+class ByteBuffer {
+ public:
+  ByteBuffer() = default;
+  // Room for `capacity` bytes, of unspecified content; throws std::bad_alloc when there is none.
+  explicit ByteBuffer(std::size_t capacity);
+  ByteBuffer(ByteBuffer&& other) noexcept;
+  ByteBuffer& operator=(ByteBuffer&& other) noexcept;
+
+  char* data() { return data_.get(); }
+  const char* data() const { return data_.get(); }
+  std::size_t capacity() const { return capacity_; }
+  std::size_t size() const { return size_; }
+  // The first `size` bytes are the content; `size` is at most the capacity.
+  void SetSize(std::size_t size) { size_ = size; }
+  std::string_view View() const { return {data_.get(), size_}; }
+
+ private:
+  std::unique_ptr<char[]> data_;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
+};
+
 // Reads the whole regular file at `path` into `content`. A missing file, a folder, a device or a
 // pipe fails to open; an error after opening is a read failure. `content` changes only on success.
 ReadOutcome ReadWholeFile(const std::string& path, std::string& content);
+ReadOutcome ReadWholeFile(const std::string& path, ByteBuffer& content);
 
 // A new version of a file, written piece by piece to a temporary file in the same folder and put
 // in the file's place by Commit, so that the file is always whole, old or new. Through a symbolic

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <bit>
-#include <functional>
+#include <cstring>
 
 namespace quorlin {
 namespace {
@@ -13,14 +13,75 @@ std::size_t SlotsFor(std::size_t count) {
   return std::bit_ceil(std::max<std::size_t>(16, count + count / 3 + 1));
 }
 
-std::uint32_t TagOf(std::size_t hash) {
+// A key's tag is the upper half of its hash, and its home slot is given by the tag's low bits, so
+// that the table can grow without reading the keys again.
+std::uint32_t TagOf(std::uint64_t hash) {
   return static_cast<std::uint32_t>(hash >> 32);
 }
 
+// The full product of two 64-bit numbers, its halves folded together: the hash's mixing step.
+std::uint64_t Fold(std::uint64_t a, std::uint64_t b) {
+#ifdef __SIZEOF_INT128__
+  const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+  return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+#else
+  const std::uint64_t aLow = a & 0xFFFFFFFF, aHigh = a >> 32;
+  const std::uint64_t bLow = b & 0xFFFFFFFF, bHigh = b >> 32;
+  const std::uint64_t lowLow = aLow * bLow, lowHigh = aLow * bHigh;
+  const std::uint64_t highLow = aHigh * bLow, highHigh = aHigh * bHigh;
+  const std::uint64_t middle = (lowLow >> 32) + (lowHigh & 0xFFFFFFFF) + (highLow & 0xFFFFFFFF);
+  const std::uint64_t low = (middle << 32) | (lowLow & 0xFFFFFFFF);
+  const std::uint64_t high = highHigh + (lowHigh >> 32) + (highLow >> 32) + (middle >> 32);
+  return low ^ high;
+#endif
+}
+
+std::uint64_t Load64(const char* bytes) {
+  std::uint64_t value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
+std::uint64_t Load32(const char* bytes) {
+  std::uint32_t value;
+  std::memcpy(&value, bytes, sizeof value);
+  return value;
+}
+
+constexpr std::uint64_t kMix0 = 0xa0761d6478bd642f;
+constexpr std::uint64_t kMix1 = 0xe7037ed1a0b428db;
+constexpr std::uint64_t kMix2 = 0x8ebc6af09c88c6e3;
+
 }  // namespace
 
-std::size_t SelectorKeySet::HashOf(std::string_view key) {
-  return std::hash<std::string_view>{}(key);
+std::uint64_t SelectorKeySet::HashOf(std::string_view key) {
+  // Sixteen bytes per multiplication; most keys are short enough for one or two.
+  const char* bytes = key.data();
+  std::size_t left = key.size();
+  std::uint64_t seed = kMix0 ^ key.size();
+  std::uint64_t a = 0;
+  std::uint64_t b = 0;
+  if (left > 16) {
+    while (left > 16) {
+      seed = Fold(Load64(bytes) ^ kMix1, Load64(bytes + 8) ^ seed);
+      bytes += 16;
+      left -= 16;
+    }
+    // The last sixteen bytes of the key, some of them hashed already.
+    a = Load64(bytes + left - 16);
+    b = Load64(bytes + left - 8);
+  } else if (left >= 8) {
+    a = Load64(bytes);
+    b = Load64(bytes + left - 8);
+  } else if (left >= 4) {
+    a = Load32(bytes);
+    b = Load32(bytes + left - 4);
+  } else if (left > 0) {
+    a = (std::uint64_t{static_cast<unsigned char>(bytes[0])} << 16) |
+        (std::uint64_t{static_cast<unsigned char>(bytes[left / 2])} << 8) |
+        static_cast<unsigned char>(bytes[left - 1]);
+  }
+  return Fold(kMix2 ^ key.size(), Fold(a ^ kMix1, b ^ seed));
 }
 
 void SelectorKeySet::Reserve(std::size_t count) {
@@ -29,10 +90,10 @@ void SelectorKeySet::Reserve(std::size_t count) {
     Rehash(SlotsFor(count));
 }
 
-std::size_t SelectorKeySet::FindSlot(std::string_view key, std::size_t hash) const {
+std::size_t SelectorKeySet::FindSlot(std::string_view key, std::uint64_t hash) const {
   const std::size_t mask = slots_.size() - 1;
   const std::uint32_t tag = TagOf(hash);
-  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+  for (std::size_t i = tag & mask;; i = (i + 1) & mask) {
     const Slot& slot = slots_[i];
     if (slot.entry == 0)
       return i;
@@ -41,11 +102,20 @@ std::size_t SelectorKeySet::FindSlot(std::string_view key, std::size_t hash) con
   }
 }
 
-bool SelectorKeySet::Insert(std::string_view key) {
-  return InsertHashed(key, HashOf(key));
+void SelectorKeySet::Prefetch(std::uint64_t hash) const {
+#if defined(__GNUC__) || defined(__clang__)
+  if (!slots_.empty())
+    __builtin_prefetch(slots_.data() + (TagOf(hash) & (slots_.size() - 1)));
+#else
+  (void)hash;
+#endif
 }
 
-bool SelectorKeySet::InsertHashed(std::string_view key, std::size_t hash) {
+bool SelectorKeySet::Insert(std::string_view key) {
+  return Insert(key, HashOf(key));
+}
+
+bool SelectorKeySet::Insert(std::string_view key, std::uint64_t hash) {
   if (SlotsFor(keys_.size() + 1) > slots_.size())
     Rehash(SlotsFor(keys_.size() + 1) * 2);
   Slot& slot = slots_[FindSlot(key, hash)];
@@ -69,15 +139,17 @@ void SelectorKeySet::Clear() {
 }
 
 void SelectorKeySet::Rehash(std::size_t slotCount) {
-  slots_.assign(slotCount, Slot{});
+  std::vector<Slot> slots(slotCount, Slot{0, 0});
   const std::size_t mask = slotCount - 1;
-  for (std::size_t k = 0; k < keys_.size(); ++k) {
-    const std::size_t hash = HashOf(keys_[k]);
-    std::size_t i = hash & mask;
-    while (slots_[i].entry != 0)
+  for (const Slot& slot : slots_) {
+    if (slot.entry == 0)
+      continue;
+    std::size_t i = slot.tag & mask;
+    while (slots[i].entry != 0)
       i = (i + 1) & mask;
-    slots_[i] = {static_cast<std::uint32_t>(k + 1), TagOf(hash)};
+    slots[i] = slot;
   }
+  slots_ = std::move(slots);
 }
 
 }  // namespace quorlin

@@ -13,10 +13,18 @@ namespace quorlin {
 // constant time on average.
 class SelectorKeySet {
  public:
+  // The hash that Prefetch and the two-argument Insert take.
+  static std::uint64_t HashOf(std::string_view key);
+
   // Makes room for `count` keys in all, so that adding them never moves the table.
   void Reserve(std::size_t count);
   // Adds `key` unless an equal key is present; true when it was added.
   bool Insert(std::string_view key);
+  // The same for a key whose HashOf is known.
+  bool Insert(std::string_view key, std::uint64_t hash);
+  // Starts loading the part of the table where a key of this hash belongs, so that an Insert of
+  // it soon after need not wait for memory. Changes nothing.
+  void Prefetch(std::uint64_t hash) const;
   bool Contains(std::string_view key) const;
   std::size_t size() const { return keys_.size(); }
   bool empty() const { return keys_.empty(); }
@@ -25,18 +33,18 @@ class SelectorKeySet {
 
  private:
   // An entry of the open-addressed table: a key's number plus one (0 marks a free slot) and the
-  // upper half of its hash, which settles most comparisons without touching the key's bytes.
+  // upper half of its hash, which settles most comparisons without touching the key's bytes and
+  // whose low bits choose the key's first slot, so that growing needs no key's bytes either.
   struct Slot {
-    std::uint32_t entry = 0;
-    std::uint32_t tag = 0;
+    std::uint32_t entry;
+    std::uint32_t tag;
   };
 
-  static std::size_t HashOf(std::string_view key);
-  std::size_t FindSlot(std::string_view key, std::size_t hash) const;
-  bool InsertHashed(std::string_view key, std::size_t hash);
+  std::size_t FindSlot(std::string_view key, std::uint64_t hash) const;
   void Rehash(std::size_t slotCount);
 
   std::vector<std::string_view> keys_;
+  // A power of two of slots, at most three in four of them used.
   std::vector<Slot> slots_;
 };
 

@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cssmerge/file_system.h"
 #include "cssmerge/html_page.h"
 #include "cssmerge/progress_log.h"
 #include "cssmerge/selector_key_set.h"
@@ -21,15 +22,20 @@ namespace quorlin {
 class SheetStorage {
  public:
   explicit SheetStorage(std::string fileText) : fileText_(std::move(fileText)) {}
+  explicit SheetStorage(ByteBuffer fileBytes) : fileBytes_(std::move(fileBytes)) {}
   SheetStorage(const SheetStorage&) = delete;
   SheetStorage& operator=(const SheetStorage&) = delete;
 
-  std::string_view FileText() const { return fileText_; }
+  std::string_view FileText() const {
+    return fileBytes_.data() != nullptr ? fileBytes_.View() : std::string_view(fileText_);
+  }
   // Keeps a copy of `bytes` and gives a view of it.
   std::string_view Keep(std::string_view bytes);
 
  private:
+  // The file's text is held in one of the two.
   std::string fileText_;
+  ByteBuffer fileBytes_;
   std::vector<std::unique_ptr<char[]>> chunks_;
   char* next_ = nullptr;
   std::size_t room_ = 0;
@@ -55,6 +61,7 @@ struct StyleObject {
 struct StyleSheet {
   StyleSheet() = default;
   StyleSheet(std::string path, std::string fileText);
+  StyleSheet(std::string path, ByteBuffer fileBytes);
 
   // Keeps `bytes` in this sheet's storage for as long as the sheet or a copy of it lives.
   std::string_view Keep(std::string_view bytes);

@@ -18,7 +18,9 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionGroupBox>
 #include <QTimerEvent>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -46,6 +48,49 @@ QRect TemplateRect(int x, int y, int width, int height) {
   return QRect(HorizontalPixels(x), VerticalPixels(y), HorizontalPixels(width),
                VerticalPixels(height));
 }
+
+// A group box draws only its frame and its title; its inside shows what lies beneath. A repaint
+// wholly inside it, as the sampler's twenty passes a second are, skips laying out and drawing
+// them again, which would cost more than the pass itself.
+class FrameGroupBox : public QGroupBox {
+ public:
+  using QGroupBox::QGroupBox;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (event->region().intersects(PaintedParts())) {
+      QGroupBox::paintEvent(event);
+    }
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    paintedParts = QRegion();
+    QGroupBox::resizeEvent(event);
+  }
+  void changeEvent(QEvent* event) override {
+    paintedParts = QRegion();
+    QGroupBox::changeEvent(event);
+  }
+
+ private:
+  // Everything but the inside of the frame below the title, with a margin for the frame's lines.
+  QRegion PaintedParts() {
+    if (paintedParts.isEmpty()) {
+      constexpr int kMargin = 3;
+      QStyleOptionGroupBox option;
+      initStyleOption(&option);
+      const QRect frame =
+          style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxFrame, this);
+      const QRect label =
+          style()->subControlRect(QStyle::CC_GroupBox, &option, QStyle::SC_GroupBoxLabel, this);
+      QRect inside = frame.adjusted(kMargin, kMargin, -kMargin, -kMargin);
+      inside.setTop(std::max(inside.top(), label.bottom() + kMargin));
+      paintedParts = QRegion(rect()).subtracted(QRegion(inside));
+    }
+    return paintedParts;
+  }
+
+  QRegion paintedParts;
+};
 
 }  // namespace
 
@@ -105,7 +150,7 @@ void CDialogMain::CreateControls() {
     return pushButton;
   };
   const auto group = [&](const QString& caption, QRect place) {
-    auto* box = new QGroupBox(caption, this);
+    auto* box = new FrameGroupBox(caption, this);
     box->setGeometry(place);
     box->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (groupStyle) {

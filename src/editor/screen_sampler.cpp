@@ -94,7 +94,12 @@ void CDialogMain::DrawSampler(QPainter& painter) {
   DrawRectangleOutline(painter, frame.left() + swatchShift, frame.top(),
                        frame.right() + 1 + swatchShift, frame.bottom() + 1, 2, Qt::black);
 
-  const QImage pixel = screen.GrabRectangle(QRect(cursor, QSize(1, 1)));
+  // The cursor's pixel lies in the square except at the screen's right and bottom edges; taking
+  // it from there spares a second read of the screen, which costs several server round trips.
+  const QPoint inSquare = cursor - origin;
+  const QImage pixel = !square.isNull() && square.rect().contains(inSquare)
+                           ? square.copy(QRect(inSquare, QSize(1, 1)))
+                           : screen.GrabRectangle(QRect(cursor, QSize(1, 1)));
   screenReadable = !pixel.isNull();
   if (!screenReadable) {
     DrawUnreadable(painter, swatch, QString());

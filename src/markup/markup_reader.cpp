@@ -14,11 +14,16 @@ constexpr int kEnd = -1;
 std::string JoinLineEnds(std::string_view bytes) {
   std::string text;
   text.reserve(bytes.size());
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
-    if (bytes[i] == '\r' && i + 1 < bytes.size() && bytes[i + 1] == '\n')
-      continue;
-    text += bytes[i];
+  // Whole stretches between carriage returns are copied at once.
+  std::size_t copied = 0;
+  for (std::size_t cr = bytes.find('\r'); cr != std::string_view::npos;
+       cr = bytes.find('\r', cr + 1)) {
+    if (cr + 1 < bytes.size() && bytes[cr + 1] == '\n') {
+      text.append(bytes.substr(copied, cr - copied));
+      copied = cr + 1;
+    }
   }
+  text.append(bytes.substr(copied));
   return text;
 }
 
@@ -173,6 +178,9 @@ void ReadElement(MarkupInput& in, MarkupElement& element, int depth) {
     } else {
       in.PutBack(afterAttributeName);
     }
+    // Colour elements have two attributes: room for both at once spares a reallocation.
+    if (element.attributes.empty())
+      element.attributes.reserve(2);
     element.attributes.push_back(std::move(attribute));
     in.SkipWhitespace();
   }

@@ -214,6 +214,30 @@ TEST(SelectorKeySetTest, HoldsEachKeyOnceByItsBytes) {
   EXPECT_FALSE(keys.Contains("h1"));
 }
 
+// Keys of every length that differ from one another in a single byte, wherever it is: all are
+// told apart, as the table grows from nothing.
+TEST(SelectorKeySetTest, KeysThatDifferInOneByteAreDistinctAtEveryLength) {
+  std::vector<std::string> texts;
+  for (std::size_t length = 0; length <= 40; ++length) {
+    const std::string base(length, 'k');
+    texts.push_back(base);
+    for (std::size_t at = 0; at < length; ++at) {
+      std::string other = base;
+      other[at] = 'K';
+      texts.push_back(other);
+    }
+  }
+  SelectorKeySet keys;
+  for (const std::string& text : texts)
+    EXPECT_TRUE(keys.Insert(text, SelectorKeySet::HashOf(text))) << text;
+  for (const std::string& text : texts) {
+    EXPECT_TRUE(keys.Contains(text)) << text;
+    EXPECT_FALSE(keys.Insert(std::string(text))) << text;
+  }
+  EXPECT_EQ(keys.size(), texts.size());
+  EXPECT_FALSE(keys.Contains(std::string(41, 'k')));
+}
+
 TEST(SelectorKeySetTest, GrowsBeyondWhatWasReserved) {
   std::vector<std::string> texts;
   for (int i = 0; i < 5000; ++i)

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cssmerge/file_paths.h"
@@ -127,6 +130,98 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"BlanksAroundCommasStay", "a , b", "a , b"},
                       KeyCase{"BlankSelector", " \r\n ", ""}),
     [](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+
+// The analysis done the plain way, each pass as it is defined, to hold the fast analysis against.
+struct PlainObject {
+  std::string selectorText;
+  std::string selectorKey;
+  std::string block;
+  bool operator==(const PlainObject&) const = default;
+};
+
+std::string ReplaceEach(std::string text, std::string_view from, std::string_view to) {
+  for (std::size_t pos = text.find(from); pos != std::string::npos;
+       pos = text.find(from, pos + to.size())) {
+    text.replace(pos, from.size(), to);
+  }
+  return text;
+}
+
+std::vector<PlainObject> PlainAnalysis(std::string_view text) {
+  text = Trim(text);
+  std::vector<PlainObject> objects;
+  for (std::size_t pos = 0; pos < text.size();) {
+    const std::size_t close = text.find('}', pos);
+    const std::size_t end = close == std::string_view::npos ? text.size() : close + 1;
+    const std::string piece(text.substr(pos, end - pos));
+    const std::size_t open = piece.find('{');
+    if (open == std::string::npos) {
+      objects.push_back({piece, "", ""});
+    } else {
+      std::string key = piece.substr(0, open);
+      for (char& c : key) {
+        if (c == '\r' || c == '\n' || c == '\t')
+          c = ' ';
+      }
+      key = ReplaceEach(ReplaceEach(ReplaceEach(key, "   ", " "), "  ", " "), "  ", " ");
+      objects.push_back({piece.substr(0, open), std::string(Trim(key)), piece.substr(open)});
+    }
+    pos = end;
+  }
+  return objects;
+}
+
+// Texts of tokens drawn by a fixed sequence, so that braces, blank pairs, tabs and line ends fall
+// on every position of the 64-byte and 16-byte blocks that the analysis reads at once, and texts
+// end at every position of a last, partial block.
+TEST(AnalyzeStyleSheetTest, AgreesWithThePlainAnalysisWhereverBracesAndBlanksFall) {
+  constexpr std::string_view kTokens[] = {"a",
+                                          "b.c",
+                                          "#id > li",
+                                          " ",
+                                          "  ",
+                                          "   ",
+                                          "\t",
+                                          "\r\n",
+                                          "\n",
+                                          "{",
+                                          "}",
+                                          "x:y;",
+                                          "/* } */",
+                                          "\v",
+                                          std::string_view("\0", 1),
+                                          "                         ",
+                                          "\xE9",
+                                          "}{"};
+  std::uint32_t state = 12345;
+  for (int text = 0; text < 400; ++text) {
+    std::string css;
+    const int tokens = text % 97 + 1;
+    for (int t = 0; t < tokens; ++t) {
+      state = state * 1664525u + 1013904223u;
+      css += kTokens[(state >> 16) % std::size(kTokens)];
+    }
+    SCOPED_TRACE(::testing::PrintToString(css));
+    const StyleSheet sheet = Analyzed(css);
+    std::vector<PlainObject> fast;
+    for (const StyleObject& object : sheet.objects) {
+      fast.push_back({std::string(object.selectorText), std::string(object.selectorKey),
+                      std::string(object.block)});
+    }
+    ASSERT_EQ(fast, PlainAnalysis(css));
+  }
+  // A blank pair, a tab or a line end at every position of a long selector.
+  for (const std::string_view breaking : {"  ", "\t", "\r\n"}) {
+    for (std::size_t at = 1; at < 40; ++at) {
+      std::string selector = "#" + std::string(40, 'a');
+      selector.insert(at, breaking);
+      const StyleSheet sheet = Analyzed("x{}" + selector + "{}");
+      ASSERT_EQ(sheet.objects.size(), 2u);
+      EXPECT_EQ(sheet.objects[1].selectorKey, PlainAnalysis(selector + "{}").at(0).selectorKey)
+          << ::testing::PrintToString(selector);
+    }
+  }
+}
 
 TEST(StyleSheetTest, CopiesShareTheTextAndStayValidAfterTheOriginalIsGone) {
   StyleSheet copy;

@@ -46,6 +46,30 @@ TEST(LoadWholeFileTest, FailsOnEmptyMissingOrFolderAndLeavesTheContentAlone) {
   }
 }
 
+TEST(LoadWholeFileTest, ABufferGetsEveryByteOfALargeFile) {
+  TempFolder folder;
+  std::string bytes((5 << 20) + 3, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<char>(i * 7 + i / 251);
+  WriteBytes(folder / "big.css", bytes);
+  ByteBuffer content;
+  ASSERT_TRUE(LoadWholeFile(folder / "big.css", content));
+  EXPECT_EQ(content.size(), bytes.size());
+  EXPECT_TRUE(content.View() == bytes);
+}
+
+TEST(LoadWholeFileTest, ABufferIsLeftAloneWhenNothingLoads) {
+  TempFolder folder;
+  WriteBytes(folder / "a.css", "kept");
+  WriteBytes(folder / "empty.css", "");
+  ByteBuffer content;
+  ASSERT_TRUE(LoadWholeFile(folder / "a.css", content));
+  for (const std::string& path : {folder / "empty.css", folder / "missing.css", folder.path()}) {
+    EXPECT_FALSE(LoadWholeFile(path, content)) << path;
+    EXPECT_EQ(content.View(), "kept") << path;
+  }
+}
+
 TEST(SaveWholeFileTest, WritesTheBytesAndReplacesAnOldFile) {
   TempFolder folder;
   WriteBytes(folder / "out.css", "old content that is longer than the new one");
