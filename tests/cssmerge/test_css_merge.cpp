@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <string>
 #include <utility>
@@ -61,6 +62,7 @@ TEST(MergeCssFilesTest, TheFirstObjectOfEachKeyWinsWholeAndTheLogCountsTheResult
 
 struct MergeCase {
   const char* name;
+  friend void PrintTo(const MergeCase& row, std::ostream* out) { *out << row.name; }
   std::vector<std::string> texts;
   std::string merged;
 };
@@ -125,6 +127,7 @@ TEST(MergeCssFilesTest, ManyObjectsMergeByKey) {
 
 struct RebaseCase {
   const char* name;
+  friend void PrintTo(const RebaseCase& row, std::ostream* out) { *out << row.name; }
   std::string outputPath;
   std::string sheetPath;
   std::string text;

@@ -1,6 +1,7 @@
 #include "cssmerge/file_paths.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <string>
 
@@ -14,6 +15,7 @@ std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
 
 struct OneArgumentCase {
   const char* name;
+  friend void PrintTo(const OneArgumentCase& row, std::ostream* out) { *out << row.name; }
   std::string input;
   std::string expected;
 };
@@ -51,6 +53,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct ResolveCase {
   const char* name;
+  friend void PrintTo(const ResolveCase& row, std::ostream* out) { *out << row.name; }
   std::string base;
   std::string reference;
   std::string expected;
@@ -82,6 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct RelativeCase {
   const char* name;
+  friend void PrintTo(const RelativeCase& row, std::ostream* out) { *out << row.name; }
   std::string from;
   std::string target;
   std::string expected;
@@ -113,6 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct FlagCase {
   const char* name;
+  friend void PrintTo(const FlagCase& row, std::ostream* out) { *out << row.name; }
   std::string input;
   bool expected;
 };

@@ -1,6 +1,7 @@
 #include "cssmerge/style_sheet.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <cstdint>
 #include <iterator>
@@ -29,6 +30,7 @@ StyleSheet Analyzed(std::string text) {
 
 struct AnalysisCase {
   const char* name;
+  friend void PrintTo(const AnalysisCase& row, std::ostream* out) { *out << row.name; }
   std::string text;
   std::vector<StyleObject> objects;
 };
@@ -93,6 +95,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 struct KeyCase {
   const char* name;
+  friend void PrintTo(const KeyCase& row, std::ostream* out) { *out << row.name; }
   std::string selector;
   std::string key;
 };

@@ -1,6 +1,7 @@
 #include "htmllinks/html_links.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <string>
 #include <vector>
@@ -178,6 +179,7 @@ TEST(ModifyHtmlFilesTest, APageListedTwiceIsRewrittenFromWhatWasReadBothTimes) {
 
 struct PageCase {
   const char* name;
+  friend void PrintTo(const PageCase& row, std::ostream* out) { *out << row.name; }
   std::string page;
   // Empty when the page is to stay as it was.
   std::string rewritten;

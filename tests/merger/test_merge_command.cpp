@@ -1,6 +1,7 @@
 #include "merger/merge_command.h"
 
 #include <gtest/gtest.h>
+#include <ostream>
 
 #include <filesystem>
 #include <sstream>
@@ -33,6 +34,7 @@ Outcome RunCommand(const std::vector<std::string>& arguments,
 
 struct UsageCase {
   const char* name;
+  friend void PrintTo(const UsageCase& row, std::ostream* out) { *out << row.name; }
   std::vector<std::string> arguments;
   std::string err;
 };

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <ostream>
 
 #include <filesystem>
 #include <string>
@@ -106,6 +107,7 @@ TEST_F(QuorlinMergeProgramTest, AFailedStepGivesStatusOneAndLeavesThePages) {
 
 struct UsageCase {
   const char* name;
+  friend void PrintTo(const UsageCase& row, std::ostream* out) { *out << row.name; }
   std::vector<std::string> arguments;
   std::string err;
 };
