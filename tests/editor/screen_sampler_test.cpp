@@ -69,6 +69,30 @@ class ScreenSamplerTest : public QObject {
              ColorText(ScreenColor(cursor.x(), cursor.y())));
   }
 
+  // The sampler runs twenty times a second: a pass reads the screen once, and a second time
+  // only where the cursor's pixel lies outside the square.
+  void aPassReadsTheScreenOnceWhereItCan_data() {
+    QTest::addColumn<QPoint>("cursor");
+    QTest::addColumn<int>("reads");
+    QTest::newRow("middle: the cursor's pixel is in the square") << QPoint(100, 100) << 1;
+    QTest::newRow("top-left corner") << QPoint(0, 0) << 1;
+    QTest::newRow("bottom-right pixel: outside the square")
+        << QPoint(kScreenWidth - 1, kScreenHeight - 1) << 2;
+  }
+  void aPassReadsTheScreenOnceWhereItCan() {
+    QFETCH(QPoint, cursor);
+    QFETCH(int, reads);
+    OpenDialog open(3);
+    open.screen.cursor = cursor;
+    QVERIFY(open.Show());
+    open.Control<QCheckBox>("samplerCheck")->setChecked(false);
+    QTest::qWait(100);
+    const int before = open.screen.reads;
+    open.dialog->repaint(QRect(280, 352, 80, 80));
+    QCOMPARE(open.screen.reads - before, reads);
+    QCOMPARE(SampledFields(open), FieldsOf(ScreenColor(cursor.x(), cursor.y())));
+  }
+
   void markerAndFramesAreTwoPixelsBlack() {
     OpenDialog open(3);
     open.screen.cursor = QPoint(100, 100);
