@@ -53,8 +53,8 @@ std::size_t TotalSize(const std::vector<std::string>& texts) {
   return total;
 }
 
-void BM_AnalyzeFrameworkSheet(benchmark::State& state) {
-  const std::string text = bench::FrameworkSheet(static_cast<std::size_t>(state.range(0)), ".f-");
+// Times the analysis alone: making the sheet (a copy of the text) is left out.
+void AnalyzeEachIteration(benchmark::State& state, const std::string& text) {
   for (auto _ : state) {
     state.PauseTiming();
     StyleSheet sheet("/site/a.css", text);
@@ -64,32 +64,23 @@ void BM_AnalyzeFrameworkSheet(benchmark::State& state) {
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
+
+void BM_AnalyzeFrameworkSheet(benchmark::State& state) {
+  const std::string text = bench::FrameworkSheet(static_cast<std::size_t>(state.range(0)), ".f-");
+  AnalyzeEachIteration(state, text);
+}
 BENCHMARK(BM_AnalyzeFrameworkSheet)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 void BM_AnalyzeSmallRules(benchmark::State& state) {
   const std::string text = bench::SmallRulesSheet(static_cast<std::size_t>(state.range(0)), ".p");
-  for (auto _ : state) {
-    state.PauseTiming();
-    StyleSheet sheet("/site/a.css", text);
-    state.ResumeTiming();
-    quorlin::AnalyzeStyleSheet(sheet);
-    benchmark::DoNotOptimize(sheet.objects.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  AnalyzeEachIteration(state, text);
   state.SetItemsProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_AnalyzeSmallRules)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_AnalyzeBlankRuns(benchmark::State& state) {
   const std::string text = bench::BlankRunSheet(100000, static_cast<std::size_t>(state.range(0)));
-  for (auto _ : state) {
-    state.PauseTiming();
-    StyleSheet sheet("/site/a.css", text);
-    state.ResumeTiming();
-    quorlin::AnalyzeStyleSheet(sheet);
-    benchmark::DoNotOptimize(sheet.objects.data());
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+  AnalyzeEachIteration(state, text);
 }
 BENCHMARK(BM_AnalyzeBlankRuns)->Arg(12)->Arg(200)->Unit(benchmark::kMillisecond);
 
