@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <functional>
 
 #include "editor/color_value.h"
 #include "test_support.h"
@@ -28,6 +29,19 @@ void CheckPixels(const QImage& image, const std::vector<PixelCase>& cases) {
                                                       .arg(actual, pixel.expected)));
   }
 }
+
+// Reports the type of every event that reaches the object it filters.
+class EventCounter : public QObject {
+ public:
+  explicit EventCounter(std::function<void(QEvent::Type)> seen) : seen(std::move(seen)) {}
+  bool eventFilter(QObject*, QEvent* event) override {
+    seen(event->type());
+    return false;
+  }
+
+ private:
+  std::function<void(QEvent::Type)> seen;
+};
 
 QPoint RowPoint(int row) {
   return QPoint(120, 60 + 25 * row + 10);
@@ -141,6 +155,40 @@ class ColorListViewTest : public QObject {
     // Neither the list nor its header touches the new colour.
     QCOMPARE(ColorText(open.dialog->NewColor()), QStringLiteral("0,128,255"));
     QCOMPARE(open.Control<QLineEdit>("redEdit")->text(), QStringLiteral("0"));
+  }
+
+  // The second click of a double-click is a press like the first.
+  void doubleClickIsTwoPresses_data() {
+    QTest::addColumn<QPoint>("at");
+    QTest::addColumn<bool>("codes");
+    QTest::addColumn<int>("scheme");
+    QTest::addColumn<int>("selected");
+    QTest::newRow("on the letter: codes, then names again") << QPoint(75, 45) << false << 0 << -1;
+    QTest::newRow("on a scheme swatch") << QPoint(155, 45) << false << 3 << -1;
+    QTest::newRow("on a row: selects it") << RowPoint(2) << false << 0 << 2;
+  }
+  void doubleClickIsTwoPresses() {
+    QFETCH(QPoint, at);
+    QFETCH(bool, codes);
+    QFETCH(int, scheme);
+    QFETCH(int, selected);
+    OpenDialog open(40);
+    QVERIFY(open.Show());
+    int presses = 0;
+    int doubleClicks = 0;
+    EventCounter counter([&](QEvent::Type type) {
+      presses += type == QEvent::MouseButtonPress;
+      doubleClicks += type == QEvent::MouseButtonDblClick;
+    });
+    open.dialog->installEventFilter(&counter);
+    // Press, release, press, release at once, as the platform sends them; Qt makes the second
+    // press a double-click.
+    QTest::mouseDClick(open.dialog->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    QCOMPARE(presses, 1);
+    QCOMPARE(doubleClicks, 1);
+    QCOMPARE(open.dialog->ShowsCodes(), codes);
+    QCOMPARE(open.dialog->BackgroundScheme(), scheme);
+    QCOMPARE(open.dialog->TableModel().selectedIndex, selected);
   }
 
   void rowClickSelectsTheShownEntry() {
