@@ -67,7 +67,7 @@ class DialogMainTest : public QObject {
     QString text;
     WhenModal<QMessageBox>([&](QMessageBox* box) {
       owner = box->parentWidget();
-      ownerWindow = box->windowHandle()->transientParent();
+      ownerWindow = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
       text = box->text();
       box->button(QMessageBox::Ok)->click();
     });
