@@ -6,6 +6,7 @@
 #include <QFont>
 #include <QRect>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
@@ -21,6 +22,8 @@ class QScrollBar;
 
 namespace velmora {
 
+class QtColorTableUser;
+
 // The dialog of 606 x 544 client pixels. Every control sits at its template place in dialog
 // units of 1.5 x 1.625 pixels, and everything it paints or hit-tests is a fixed client pixel
 // position. Its controls carry object names (exitButton, addButton, listScrollBar, redEdit,
@@ -29,8 +32,10 @@ class CDialogMain : public QDialog {
   Q_OBJECT
 
  public:
-  // Loads the colour table of `documentsFolder` at once (asking `user` on failure) and starts
-  // sampling `screen`.
+  // Creates its window, loads the colour table of `documentsFolder` at once and starts sampling
+  // `screen`. Messages, questions and file choosers open over the dialog itself.
+  CDialogMain(std::string documentsFolder, ScreenSource& screen, QWidget* parent = nullptr);
+  // The same, speaking to the user through `user`.
   CDialogMain(std::string documentsFolder, ColorTableUser& user, ScreenSource& screen,
               QWidget* parent = nullptr);
   ~CDialogMain() override;
@@ -46,6 +51,8 @@ class CDialogMain : public QDialog {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // Also gets the second press of a double-click, which QWidget's double-click handler passes
+  // on: a double-click is two presses, so on the "N"/"C" letter it switches twice.
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
@@ -88,7 +95,12 @@ class CDialogMain : public QDialog {
   void OnTimer();
   void TakeSampledColor();
 
+  CDialogMain(std::string documentsFolder, ColorTableUser* user, ScreenSource& screen,
+              QWidget* parent);
+
   const std::string documentsFolder;
+  // The Qt boxes over this dialog, unless a user was given.
+  std::unique_ptr<QtColorTableUser> ownUser;
   ColorTableUser& user;
   ScreenSource& screen;
 

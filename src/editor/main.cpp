@@ -6,7 +6,6 @@
 #include <cstdlib>
 
 #include "editor/dialog_main.h"
-#include "editor/qt_color_table_user.h"
 #include "editor/screen_source.h"
 
 namespace velmora {
@@ -26,9 +25,7 @@ class CMainApp : public QApplication {
         QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
             .toStdString();
     QtScreenSource screen;
-    QtColorTableUser user;
-    CDialogMain dialog(documentsFolder, user, screen);
-    user.SetOwner(&dialog);
+    CDialogMain dialog(documentsFolder, screen);
     dialog.exec();
     return 0;
   }

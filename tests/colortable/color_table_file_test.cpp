@@ -210,9 +210,7 @@ TEST(ReadColorTableFile, IsLenient) {
   TempFolder folder;
   WriteBytes(folder / "in.xml", ReadFixture("lenient_color.xml"));
   ColorTable table{{"replaced", 1}};
-  bool openFailed = true;
-  ASSERT_TRUE(ReadColorTableFile(folder / "in.xml", table, &openFailed));
-  EXPECT_FALSE(openFailed);
+  ASSERT_EQ(ReadColorTableFile(folder / "in.xml", table), ReadColorTableResult::Read);
   const ColorTable expected{{"orange", 0xff8000},
                             {"short", 0xff},
                             {"attribute order", 0x123456},
@@ -258,7 +256,7 @@ TEST_P(FileWithoutColorList, ReadsAsAnEmptyTable) {
   TempFolder folder;
   WriteBytes(folder / "t.xml", "<?xml version=\"1.0\"?>\r\n" + GetParam().body);
   ColorTable table = kTwoColors;
-  EXPECT_TRUE(ReadColorTableFile(folder / "t.xml", table));
+  EXPECT_EQ(ReadColorTableFile(folder / "t.xml", table), ReadColorTableResult::Read);
   EXPECT_TRUE(table.empty());
 }
 
@@ -275,13 +273,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadColorTableFile, TellsAnOpenFailureApart) {
   TempFolder folder;
-  ColorTable table = kTwoColors;
-  bool openFailed = false;
-  EXPECT_FALSE(ReadColorTableFile(folder / "missing.xml", table, &openFailed));
-  EXPECT_TRUE(openFailed);
+  std::filesystem::create_directory(folder / "folder.xml");
   WriteBytes(folder / "bad.xml", "bad");
-  EXPECT_FALSE(ReadColorTableFile(folder / "bad.xml", table, &openFailed));
-  EXPECT_FALSE(openFailed);
+  WriteBytes(folder / "good.xml", TableFileBytes(kTwoColors));
+  ColorTable table = kTwoColors;
+  EXPECT_EQ(ReadColorTableFile(folder / "missing.xml", table), ReadColorTableResult::OpenFailed);
+  EXPECT_EQ(ReadColorTableFile(folder / "folder.xml", table), ReadColorTableResult::OpenFailed);
+  EXPECT_EQ(ReadColorTableFile(folder / "bad.xml", table), ReadColorTableResult::Unreadable);
+  {
+    ScopedFaultHook hook(FailStep(FileStep::Read));
+    EXPECT_EQ(ReadColorTableFile(folder / "good.xml", table), ReadColorTableResult::Unreadable);
+  }
   EXPECT_EQ(table, kTwoColors);
 }
 

@@ -2,11 +2,15 @@
 // temporary documents folder, and pixel reading.
 #pragma once
 
+#include <QApplication>
 #include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -99,6 +103,25 @@ struct OpenDialog {
 };
 
 QStringList Texts(const std::vector<std::string>& texts);
+
+// Runs `inspect` on the modal dialog that the next call opens, once it is up, and closes the
+// dialog should a failed check leave it open.
+template <typename Dialog>
+void WhenModal(std::function<void(Dialog*)> inspect) {
+  QTimer::singleShot(0, [inspect] {
+    auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      if (QWidget* other = QApplication::activeModalWidget()) {
+        other->close();
+      }
+      QFAIL("no modal dialog of the expected kind");
+    }
+    inspect(dialog);
+    if (dialog->isVisible()) {
+      dialog->close();
+    }
+  });
+}
 
 // "r,g,b" of a pixel or a colour value, for readable comparisons.
 QString PixelText(const QImage& image, int x, int y);
