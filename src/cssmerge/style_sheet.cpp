@@ -5,7 +5,10 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
+// LUMEN_PORTABLE_FALLBACKS builds the plain loops that targets without SSE2 run, so that they are
+// tested on machines that have it.
+#if defined(__SSE2__) && !defined(LUMEN_PORTABLE_FALLBACKS)
+#define QUORLIN_SCAN_WITH_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -34,7 +37,7 @@ std::size_t ShrunkRun(std::size_t n) {
 bool IsNormalKey(std::string_view trimmed) {
   const char* const bytes = trimmed.data();
   std::size_t i = 0;
-#if defined(__SSE2__)
+#if defined(QUORLIN_SCAN_WITH_SSE2)
   // Sixteen bytes at a time, as most selectors are long and have only single blanks.
   const __m128i blank = _mm_set1_epi8(' ');
   const __m128i tab = _mm_set1_epi8('\t');
@@ -108,7 +111,7 @@ struct BraceBits {
 
 BraceBits BracesOf64(const char* bytes) {
   BraceBits bits{0, 0};
-#if defined(__SSE2__)
+#if defined(QUORLIN_SCAN_WITH_SSE2)
   const __m128i opening = _mm_set1_epi8('{');
   const __m128i closing = _mm_set1_epi8('}');
   for (int part = 0; part < 4; ++part) {
@@ -153,7 +156,7 @@ void ForEachBrace(std::string_view text, Visit visit) {
 std::size_t ClosingBracesIn(std::string_view text) {
   std::size_t count = 0;
   std::size_t i = 0;
-#if defined(__SSE2__)
+#if defined(QUORLIN_SCAN_WITH_SSE2)
   const __m128i closing = _mm_set1_epi8('}');
   while (i + 16 <= text.size()) {
     // Each byte of `counts` counts up to 255 chunks; then the counts are added up.
