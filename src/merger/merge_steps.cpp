@@ -1,5 +1,8 @@
 #include "merger/merge_steps.h"
 
+#include "cssmerge/css_merge.h"
+#include "cssmerge/css_output.h"
+#include "cssmerge/css_reading.h"
 #include "cssmerge/file_paths.h"
 #include "htmllinks/html_links.h"
 

@@ -5,8 +5,9 @@
 #include <utility>
 #include <vector>
 
+#include "cssmerge/css_merge.h"
+#include "cssmerge/css_reading.h"
 #include "cssmerge/selector_key_set.h"
-#include "cssmerge/style_sheet.h"
 #include "recording_log.h"
 #include "style_object_printer.h"
 
