@@ -10,11 +10,12 @@
 namespace quorlin {
 namespace {
 
-// The folder of a path in the form the merge compares folders in: slashes, trimmed.
+// The folder of a path in the form the merge compares and relates folders in: slashes, trimmed,
+// and "." and ".." resolved by name, so that the references written lead where web addresses do.
 std::string ComparableFolder(std::string_view path) {
   std::string folder = FolderOfPath(path);
   std::replace(folder.begin(), folder.end(), '\\', '/');
-  return std::string(Trim(folder));
+  return NormalPath(Trim(folder));
 }
 
 // The position of the first "url(" at or after `pos`. Searching for the rarer "(" first is much
@@ -72,9 +73,9 @@ bool RebaseBlock(std::string_view block, std::string_view sheetFolder,
 void RebaseUrls(MergeState& state) {
   const std::string outputFolder = ComparableFolder(state.outputPath);
   for (StyleSheet& sheet : state.sheets) {
-    if (EqualIgnoringCase(ComparableFolder(sheet.path), outputFolder))
+    const std::string sheetFolder = ComparableFolder(sheet.path);
+    if (EqualIgnoringCase(sheetFolder, outputFolder))
       continue;
-    const std::string sheetFolder = FolderOfPath(sheet.path);
     std::string rebased;
     for (StyleObject& object : sheet.objects) {
       if (RebaseBlock(object.block, sheetFolder, outputFolder, rebased)) {

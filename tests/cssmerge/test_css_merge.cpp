@@ -189,7 +189,11 @@ INSTANTIATE_TEST_SUITE_P(
         RebaseCase{"FolderNamesBeginAlike", "/site/css2/all.css", "/site/css/a.css",
                    "a{x:url(img/a.png)}", "a{x:url(\"../css/img/a.png\")}"},
         RebaseCase{"KeylessObjectsAreNotTouched", "/site/out/all.css", "/site/css/a.css",
-                   "url(a.png)}", "url(a.png)}"}),
+                   "url(a.png)}", "url(a.png)}"},
+        RebaseCase{"DotNamesInThePaths", "/site/x/../out/all.css", "/site/./css/a.css",
+                   "a{x:url(i.png)}", "a{x:url(\"../css/i.png\")}"},
+        RebaseCase{"SameFolderByItsNames", "/site/css/../css/all.css", "/site/css/a.css",
+                   "a{x:url(i.png)}", "a{x:url(i.png)}"}),
     [](const ::testing::TestParamInfo<RebaseCase>& info) { return info.param.name; });
 
 TEST(RebaseUrlsTest, RebasedBlocksOutliveTheirRebasing) {
