@@ -19,15 +19,16 @@
 #include <QtTest>
 #include <memory>
 
-#include "cssmerge/file_system.h"
 #include "cssmerge/progress_log.h"
 #include "merger/dialog_main.h"
 #include "merger/dialog_progress.h"
+#include "read_room_limit.h"
 #include "scripted_merger_user.h"
 
 using quorlin::CDialogMain;
 using quorlin::CDialogProgress;
 using quorlin::ScriptedMergerUser;
+using quorlin::testing::ReadRoomLimit;
 
 namespace {
 
@@ -54,15 +55,6 @@ QStringList LogLines(const CDialogProgress* progress) {
 }
 
 const QString kSeparator = QString::fromStdString(quorlin::LogSeparator);
-
-// Reading a file throws std::bad_alloc, as a file larger than the memory left does.
-class ReadRoomLimit {
- public:
-  explicit ReadRoomLimit(std::size_t bytes) { quorlin::SetReadRoomLimit(bytes); }
-  ~ReadRoomLimit() { quorlin::SetReadRoomLimit(0); }
-  ReadRoomLimit(const ReadRoomLimit&) = delete;
-  ReadRoomLimit& operator=(const ReadRoomLimit&) = delete;
-};
 
 // Sends a file manager's drag and drop of `paths` to `list`; true when the drop was taken.
 bool DropFiles(QListWidget* list, const QStringList& paths) {

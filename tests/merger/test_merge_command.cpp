@@ -10,11 +10,13 @@
 
 #include "cssmerge/file_system.h"
 #include "cssmerge/temp_folder.h"
+#include "read_room_limit.h"
 
 namespace quorlin {
 namespace {
 
 using testing::ReadBytes;
+using testing::ReadRoomLimit;
 using testing::TempFolder;
 using testing::WriteBytes;
 
@@ -179,9 +181,11 @@ TEST(MergeCommandTest, RunningOutOfMemoryGivesStatusOneAndSaysSo) {
   TempFolder folder;
   WriteBytes(folder / "a.css", "a{}");
   WriteBytes(folder / "b.css", std::string(1000, 'b'));
-  SetReadRoomLimit(100);
-  const Outcome outcome = RunCommand({"--output", "all.css", "a.css", "b.css"}, folder.path());
-  SetReadRoomLimit(0);
+  Outcome outcome;
+  {
+    ReadRoomLimit limit(100);
+    outcome = RunCommand({"--output", "all.css", "a.css", "b.css"}, folder.path());
+  }
   EXPECT_EQ(outcome.status, kMergeFailed);
   EXPECT_TRUE(outcome.out.ends_with("  Reading " + folder / "b.css\nError: out of memory.\n"))
       << outcome.out;

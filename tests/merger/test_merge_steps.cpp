@@ -9,12 +9,14 @@
 #include "cssmerge/file_system.h"
 #include "cssmerge/temp_folder.h"
 #include "merger/merge_run.h"
+#include "read_room_limit.h"
 #include "recording_front_end.h"
 
 namespace quorlin {
 namespace {
 
 using testing::ReadBytes;
+using testing::ReadRoomLimit;
 using testing::RecordingFrontEnd;
 using testing::TempFolder;
 using testing::WriteBytes;
@@ -92,6 +94,21 @@ class MergeRunTest : public ::testing::Test {
             "<refresh>"};
   }
 
+  // Steps 4 and 5 on the page, whose two links are rewritten.
+  Log PageSteps(bool saved) const {
+    Log log = Joined({PageStepHeader(),
+                      {"  Reading " + folder_ / "pages/index.html", "  -> Complete. ", kSeparator,
+                       "", "<pause 100>"},
+                      ModifyStepHeader(),
+                      {"Modifying " + folder_ / "pages/index.html",
+                       " - Modified the link from \"../css2/b.css\" to \"../out/all.css\"",
+                       " - Modified the link from \"../css/a.css\" to \"../out/all.css\""}});
+    if (!saved)
+      log.push_back("Error on saving the HTML file.");
+    log.insert(log.end(), {kSeparator, "<pause 100>"});
+    return log;
+  }
+
   // What every run that began ends with, after a failed step too.
   static Log RunEnd() { return {"<position 100>", "<refresh>", "<end>"}; }
 
@@ -109,18 +126,7 @@ TEST_F(MergeRunTest, RunsTheFiveStepsAndLogsThemInOrder) {
   EXPECT_TRUE(outcome.Succeeded());
   EXPECT_TRUE(outcome.stepsSucceeded);
   EXPECT_EQ(state_.outputPath, folder_ / "out/all.css");
-  EXPECT_EQ(Events(), Joined({{"<begin>"},
-                              CssSteps(),
-                              SaveStep(true),
-                              PageStepHeader(),
-                              {"  Reading " + folder_ / "pages/index.html", "  -> Complete. ",
-                               kSeparator, "", "<pause 100>"},
-                              ModifyStepHeader(),
-                              {"Modifying " + folder_ / "pages/index.html",
-                               " - Modified the link from \"../css2/b.css\" to \"../out/all.css\"",
-                               " - Modified the link from \"../css/a.css\" to \"../out/all.css\"",
-                               kSeparator, "<pause 100>"},
-                              RunEnd()}));
+  EXPECT_EQ(Events(), Joined({{"<begin>"}, CssSteps(), SaveStep(true), PageSteps(true), RunEnd()}));
   EXPECT_EQ(ReadBytes(folder_ / "out/all.css"), "h1{a}\r\np{x:url(\"../img/p.png\")}em{d}");
   EXPECT_EQ(ReadBytes(folder_ / "pages/index.html"),
             "<head><link href=\"../out/all.css\"><link href=\"../out/all.css\"></head>");
@@ -217,18 +223,8 @@ TEST_F(MergeRunTest, APageThatCannotBeSavedIsCountedButFailsNoStep) {
   EXPECT_TRUE(outcome.stepsSucceeded);
   EXPECT_EQ(outcome.pagesNotSaved, 1u);
   EXPECT_FALSE(outcome.Succeeded());
-  EXPECT_EQ(Events(), Joined({{"<begin>"},
-                              CssSteps(),
-                              SaveStep(true),
-                              PageStepHeader(),
-                              {"  Reading " + folder_ / "pages/index.html", "  -> Complete. ",
-                               kSeparator, "", "<pause 100>"},
-                              ModifyStepHeader(),
-                              {"Modifying " + folder_ / "pages/index.html",
-                               " - Modified the link from \"../css2/b.css\" to \"../out/all.css\"",
-                               " - Modified the link from \"../css/a.css\" to \"../out/all.css\"",
-                               "Error on saving the HTML file.", kSeparator, "<pause 100>"},
-                              RunEnd()}));
+  EXPECT_EQ(Events(),
+            Joined({{"<begin>"}, CssSteps(), SaveStep(true), PageSteps(false), RunEnd()}));
   EXPECT_EQ(ReadBytes(folder_ / "pages/index.html"), kPage);
 }
 
@@ -315,15 +311,6 @@ INSTANTIATE_TEST_SUITE_P(
                       // A no-break space is a name's bytes, not white space: the run starts.
                       RefusalCase{"OutputOfANoBreakSpace", 2, "\xC2\xA0", MergeRefusal::None, ""}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return info.param.name; });
-
-// Reading a file throws std::bad_alloc, as a file larger than the memory left does.
-class ReadRoomLimit {
- public:
-  explicit ReadRoomLimit(std::size_t bytes) { SetReadRoomLimit(bytes); }
-  ~ReadRoomLimit() { SetReadRoomLimit(0); }
-  ReadRoomLimit(const ReadRoomLimit&) = delete;
-  ReadRoomLimit& operator=(const ReadRoomLimit&) = delete;
-};
 
 TEST_F(MergeRunTest, RunningOutOfMemoryInStepOneEndsTheRunAsEveryRunEnds) {
   WriteBytes(folder_ / "css2/big.css", std::string(1000, 'x'));
