@@ -24,8 +24,8 @@ constexpr std::string_view kUsage =
     "  --help             shows this help and exits\n"
     "  --version          shows the version and exits\n"
     "\n"
-    "Exit status: 0 when every step succeeded, 1 when a step failed or a page could not be\n"
-    "saved (the log's lines say why), 2 for a usage error.\n";
+    "Exit status: 0 when every step succeeded, 1 when a step failed, a page could not be\n"
+    "saved or memory ran out (the log's lines say why), 2 for a usage error.\n";
 
 // Writes each log line to a stream as it comes; there is nothing to show around a run and nothing
 // to wait for between steps.
