@@ -11,8 +11,10 @@
 #include <unordered_set>
 #include <vector>
 
+#include "cssmerge/css_merge.h"
+#include "cssmerge/css_output.h"
+#include "cssmerge/css_reading.h"
 #include "cssmerge/file_paths.h"
-#include "cssmerge/style_sheet.h"
 #include "fuzz_check.h"
 #include "line_log.h"
 #include "scratch_folder.h"

@@ -28,7 +28,7 @@ constexpr char UpperCaseByte(char c) {
 bool EqualIgnoringCase(std::string_view a, std::string_view b);
 
 // Loads the whole file at `path` into `content`. Fails, leaving `content` alone, when the file
-// cannot be opened or read, or is empty.
+// cannot be opened or read, or is empty; throws std::bad_alloc when it does not fit in memory.
 bool LoadWholeFile(const std::string& path, std::string& content);
 bool LoadWholeFile(const std::string& path, ByteBuffer& content);
 

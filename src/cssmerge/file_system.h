@@ -41,6 +41,7 @@ class ByteBuffer {
 
 // Reads the whole regular file at `path` into `content`. A missing file, a folder, a device or a
 // pipe fails to open; an error after opening is a read failure. `content` changes only on success.
+// Throws std::bad_alloc when there is no room for the content.
 ReadOutcome ReadWholeFile(const std::string& path, std::string& content);
 ReadOutcome ReadWholeFile(const std::string& path, ByteBuffer& content);
 
@@ -100,5 +101,10 @@ inline constexpr char kPathSeparator = '/';
 enum class FileStep { Create, Write, Sync, Close, Rename };
 using FileFaultHook = std::function<bool(FileStep)>;
 void SetFileFaultHook(FileFaultHook hook);
+
+// Test seam for running out of memory: reading a file whose content needs more than `bytes` of
+// room throws std::bad_alloc, as reading a file larger than the memory left does. 0, the
+// default, sets no limit.
+void SetReadRoomLimit(std::size_t bytes);
 
 }  // namespace quorlin

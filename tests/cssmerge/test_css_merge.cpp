@@ -7,8 +7,9 @@
 #include <utility>
 #include <vector>
 
+#include "cssmerge/css_merge.h"
+#include "cssmerge/css_reading.h"
 #include "cssmerge/selector_key_set.h"
-#include "cssmerge/style_sheet.h"
 #include "recording_log.h"
 #include "style_object_printer.h"
 
@@ -190,7 +191,11 @@ INSTANTIATE_TEST_SUITE_P(
         RebaseCase{"FolderNamesBeginAlike", "/site/css2/all.css", "/site/css/a.css",
                    "a{x:url(img/a.png)}", "a{x:url(\"../css/img/a.png\")}"},
         RebaseCase{"KeylessObjectsAreNotTouched", "/site/out/all.css", "/site/css/a.css",
-                   "url(a.png)}", "url(a.png)}"}),
+                   "url(a.png)}", "url(a.png)}"},
+        RebaseCase{"DotNamesInThePaths", "/site/x/../out/all.css", "/site/./css/a.css",
+                   "a{x:url(i.png)}", "a{x:url(\"../css/i.png\")}"},
+        RebaseCase{"SameFolderByItsNames", "/site/css/../css/all.css", "/site/css/a.css",
+                   "a{x:url(i.png)}", "a{x:url(i.png)}"}),
     [](const ::testing::TestParamInfo<RebaseCase>& info) { return info.param.name; });
 
 TEST(RebaseUrlsTest, RebasedBlocksOutliveTheirRebasing) {

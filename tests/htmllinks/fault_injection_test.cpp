@@ -101,13 +101,14 @@ TEST_P(PagesUnderFaults, LeaveEachPageOldOrNewAndLogTheOnesNotSaved) {
   TwoPages pages(folder, row.step == FileStep::Write);
   RecordingLog log;
   bool done = false;
+  std::size_t pagesNotSaved = 0;
 
   const Attempt attempt{
       [&] {
         pages.Reset();
         log = RecordingLog();
       },
-      [&] { done = ModifyHtmlFiles(pages.state, log); },
+      [&] { done = ModifyHtmlFiles(pages.state, log, pagesNotSaved); },
       [&](bool struck) {
         EXPECT_TRUE(done);
         bool saved[2];
@@ -121,6 +122,7 @@ TEST_P(PagesUnderFaults, LeaveEachPageOldOrNewAndLogTheOnesNotSaved) {
         EXPECT_EQ(log.lines, pages.Log(saved));
         // A fault spoils one save; a lasting one every save from there on.
         const int failed = !saved[0] + !saved[1];
+        EXPECT_EQ(pagesNotSaved, static_cast<std::size_t>(failed));
         EXPECT_EQ(failed > 0, struck);
         if (!row.fromThenOn) {
           EXPECT_LE(failed, 1);
@@ -153,10 +155,12 @@ TEST(PagesOnAFullDisk, AreLoggedAsNotSavedAndKeepTheirOldText) {
   TwoPages pages(folder, true);
   pages.Reset();
   RecordingLog log;
+  std::size_t pagesNotSaved = 0;
   {
     ScopedFileSizeLimit limit(pages.oldTexts[0].size() / 2);
-    EXPECT_TRUE(ModifyHtmlFiles(pages.state, log));
+    EXPECT_TRUE(ModifyHtmlFiles(pages.state, log, pagesNotSaved));
   }
+  EXPECT_EQ(pagesNotSaved, 2u);
   const bool saved[2] = {false, false};
   EXPECT_EQ(log.lines, pages.Log(saved));
   EXPECT_EQ(ReadBytes(pages.paths[0]), pages.oldTexts[0]);

@@ -16,15 +16,15 @@
 #include <vector>
 
 #include "cssmerge/file_system.h"
-#include "cssmerge/recording_log.h"
 #include "cssmerge/temp_folder.h"
-#include "merger/merge_steps.h"
+#include "merger/merge_run.h"
+#include "recording_front_end.h"
 
 namespace quorlin {
 namespace {
 
 using testing::ReadBytes;
-using testing::RecordingLog;
+using testing::RecordingFrontEnd;
 using testing::TempFolder;
 using testing::WriteBytes;
 
@@ -109,13 +109,15 @@ TEST_P(BadInputTest, EndsAsTheStepsSayAndLosesNothing) {
   std::transform(row.css.begin(), row.css.end(), std::back_inserter(css), full);
   std::transform(row.html.begin(), row.html.end(), std::back_inserter(html), full);
   MergeState state;
-  RecordingLog log;
-  EXPECT_EQ(RunMergeSteps(state, css, html, full(row.output), log), row.succeeds);
+  RecordingFrontEnd frontEnd;
+  EXPECT_EQ(RunMergeSteps(state, {css, html, full(row.output), {}}, frontEnd).stepsSucceeded,
+            row.succeeds);
 
+  const std::vector<std::string>& log = frontEnd.log.lines;
   std::vector<std::string> lines;
   for (const std::string& line : row.lines)
     lines.push_back(WithFolder(line, folder.path()));
-  EXPECT_TRUE(ContainsInOrder(log.lines, lines)) << ::testing::PrintToString(log.lines);
+  EXPECT_TRUE(ContainsInOrder(log, lines)) << ::testing::PrintToString(log);
   // Nothing was lost: every file not meant to change has its old bytes.
   for (const auto& [path, bytes] : row.files) {
     if (!row.changed.contains(path)) {
@@ -381,9 +383,12 @@ TEST(HugeCss, AGibibyteFileMergesInMemoryOfAFewTimesItsSize) {
   std::filesystem::create_directory(folder / "out");
 
   MergeState state;
-  RecordingLog log;
-  ASSERT_TRUE(RunMergeSteps(state, {folder / "big.css", folder / "small.css"}, {},
-                            folder / "out/all.css", log));
+  RecordingFrontEnd frontEnd;
+  ASSERT_TRUE(
+      RunMergeSteps(state,
+                    {{folder / "big.css", folder / "small.css"}, {}, folder / "out/all.css", {}},
+                    frontEnd)
+          .Succeeded());
   // The leading line end is trimmed; each "url(../img/...)" becomes "url(\"../../img/...\")".
   EXPECT_EQ(std::filesystem::file_size(folder / "out/all.css"),
             written - 1 + 5 * rules + std::string_view(" .new {y}").size());
