@@ -11,15 +11,18 @@
 
 #include "colortable/color_table.h"
 #include "colortable/color_table_file.h"
-#include "editor/screen_source.h"
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPainter;
 class QPushButton;
 class QScrollBar;
 
 namespace velmora {
+
+class PortalColorPicker;
+class ScreenSource;
 
 // The dialog of 606 x 544 client pixels. Every control sits at its template place in dialog
 // units of 1.5 x 1.625 pixels, and everything it paints or hit-tests is a fixed client pixel
@@ -30,8 +33,13 @@ class CDialogMain : public QDialog {
 
  public:
   // Loads the colour table of `documentsFolder` at once (asking `user` on failure) and starts
-  // sampling `screen`.
+  // sampling `screen` live.
   CDialogMain(std::string documentsFolder, ColorTableUser& user, ScreenSource& screen,
+              QWidget* parent = nullptr);
+  // The same where no client may read the screen: Enter and a click on the sampler's view ask
+  // `picker`, and the view shows the last picked colour with a line of text
+  // (samplerMessage) that says what to do.
+  CDialogMain(std::string documentsFolder, ColorTableUser& user, PortalColorPicker& picker,
               QWidget* parent = nullptr);
   ~CDialogMain() override;
 
@@ -53,6 +61,8 @@ class CDialogMain : public QDialog {
   bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
+  CDialogMain(std::string documentsFolder, ColorTableUser& user, ScreenSource* screen,
+              PortalColorPicker* picker, QWidget* parent);
   void CreateControls();
   void OnInitDialog();
   void OnImport();
@@ -78,7 +88,8 @@ class CDialogMain : public QDialog {
 
   // The new-colour panel (color_panel.cpp).
   void DrawColorPanel(QPainter& painter);
-  void PickScreenColor();
+  // `at`: the press's client point, whose pixel is read where the screen cannot be.
+  void PickScreenColor(QPoint at);
   void ShowNewColor();
   void ReadColorEdits();
   void OnColorEditChanged(QLineEdit* edit);
@@ -86,11 +97,19 @@ class CDialogMain : public QDialog {
   // The screen sampler (screen_sampler.cpp).
   void DrawSampler(QPainter& painter);
   void OnTimer();
+  QRect SamplerViewArea() const;
+  void ShowSampledFields();
   void TakeSampledColor();
+  void SetUpPicker();
+  void StartPick();
+  void OnColorPicked(ColorValue color);
+  void OnPickerAvailability(bool available);
 
   const std::string documentsFolder;
   ColorTableUser& user;
-  ScreenSource& screen;
+  // Exactly one of the two is set.
+  ScreenSource* const screen;
+  PortalColorPicker* const picker;
 
   int timerId = 0;
   QRect samplerSource;
@@ -102,7 +121,8 @@ class CDialogMain : public QDialog {
   std::uint8_t settingEdits = 0;
   ColorValue newColor = 0xFF8000;
   ColorValue sampledColor = 0;
-  // Whether the last sampler pass could read the screen; sampledColor means nothing otherwise.
+  // Whether the last sampler pass could read the screen, or a colour has been picked;
+  // sampledColor means nothing otherwise.
   bool screenReadable = false;
   ColorTableModel tableModel;
   // Held while painting, also by the timer's sampler pass; re-entrant as painting may nest.
@@ -129,6 +149,7 @@ class CDialogMain : public QDialog {
   QPushButton* topButton = nullptr;
   QPushButton* bottomButton = nullptr;
   QCheckBox* samplerCheck = nullptr;
+  QLabel* samplerMessage = nullptr;
 };
 
 }  // namespace velmora

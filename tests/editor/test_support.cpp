@@ -57,17 +57,23 @@ FakeScreen::FakeScreen() : image(kScreenWidth, kScreenHeight, QImage::Format_RGB
   }
 }
 
-QImage FakeScreen::GrabRectangle(const QRect& area) {
+std::optional<DesktopLayout> FakeScreen::ReadLayout() {
+  return DesktopLayout{{cursor.x(), cursor.y()}, {{0, 0, image.width(), image.height()}}};
+}
+
+bool FakeScreen::ReadPixels(const PixelRect& area, std::span<ColorValue> pixels) {
   ++reads;
   if (!readable) {
-    return {};
+    return false;
   }
-  if (changing) {
-    QImage frame(area.size(), QImage::Format_RGB32);
-    frame.fill(QColor::fromRgb(static_cast<QRgb>(reads * 7919) | 0xFF000000u));
-    return frame;
+  std::size_t k = 0;
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) {
+      // A changing screen shows a colour not seen before at every read.
+      pixels[k++] = changing ? (reads * 7919) & 0xFFFFFF : FromQRgb(image.pixel(x, y));
+    }
   }
-  return image.copy(area);
+  return true;
 }
 
 ColorValue TableColor(int index) {
@@ -136,6 +142,13 @@ OpenDialog::OpenDialog(int tableEntries) {
     documents.WriteTable(tableEntries);
   }
   dialog = std::make_unique<CDialogMain>(documents.Folder(), user, screen);
+}
+
+OpenDialog::OpenDialog(int tableEntries, PortalColorPicker& picker) {
+  if (tableEntries >= 0) {
+    documents.WriteTable(tableEntries);
+  }
+  dialog = std::make_unique<CDialogMain>(documents.Folder(), user, picker);
 }
 
 OpenDialog::~OpenDialog() = default;
