@@ -43,10 +43,11 @@ class CMainApp : public QApplication {
       picker.emplace(QDBusConnection::sessionBus());
     }
     QtColorTableUser user;
-    const auto dialog = picker ? std::make_unique<CDialogMain>(documentsFolder, user, *picker)
-                               : std::make_unique<CDialogMain>(documentsFolder, user, screen);
-    user.SetOwner(dialog.get());
-    dialog->exec();
+    const auto owned = picker ? std::make_unique<CDialogMain>(documentsFolder, user, *picker)
+                              : std::make_unique<CDialogMain>(documentsFolder, user, screen);
+    CDialogMain& dialog = *owned;
+    user.SetOwner(&dialog);
+    dialog.exec();
     return 0;
   }
 };

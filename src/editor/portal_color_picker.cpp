@@ -64,9 +64,8 @@ void PortalColorPicker::Pick(const QString& parentWindow) {
   // The portal names the Request after the caller and this token. Watching that path before
   // the call catches a Response sent before the call's own reply.
   const QString token = QStringLiteral("velmora%1").arg(pick);
-  QString sender = bus.baseService();
-  sender.remove(0, sender.startsWith(QLatin1Char(':')) ? 1 : 0)
-      .replace(QLatin1Char('.'), QLatin1Char('_'));
+  QString sender = bus.baseService().mid(1);  // ":1.42" names the path part "1_42"
+  sender.replace(QLatin1Char('.'), QLatin1Char('_'));
   Watch(QStringLiteral("%1/request/%2/%3").arg(kPortalObject, sender, token));
 
   QDBusMessage call = QDBusMessage::createMethodCall(

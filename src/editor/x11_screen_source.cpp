@@ -103,7 +103,8 @@ bool GrabPixels(const PixelRect& area, std::span<ColorValue> pixels) {
   const QImage image = screen->grabWindow(0, area.left, area.top, area.Width(), area.Height())
                            .toImage()
                            .convertToFormat(QImage::Format_RGB32);
-  if (image.width() != area.Width() || image.height() != area.Height())
+  if (image.width() != area.Width() || image.height() != area.Height() ||
+      pixels.size() < static_cast<std::size_t>(area.Width()) * area.Height())
     return false;
   std::size_t k = 0;
   for (int y = 0; y < image.height(); ++y) {
