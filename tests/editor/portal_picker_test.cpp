@@ -201,15 +201,10 @@ class ScreenshotWithoutPicker : public QDBusAbstractAdaptor {
 
 enum class PortalKind { WithPicker, WithoutPicker, Absent };
 
-QStringList ChannelTexts(const OpenDialog& open, const char* red, const char* green,
-                         const char* blue) {
-  return {open.Control<QLineEdit>(red)->text(), open.Control<QLineEdit>(green)->text(),
-          open.Control<QLineEdit>(blue)->text()};
-}
-
-QStringList FieldsOf(ColorValue color) {
-  return {QString::number(RedOf(color)), QString::number(GreenOf(color)),
-          QString::number(BlueOf(color))};
+// The texts of the new colour's R/G/B edits.
+QStringList NewColorFields(const OpenDialog& open) {
+  return {open.Control<QLineEdit>("redEdit")->text(), open.Control<QLineEdit>("greenEdit")->text(),
+          open.Control<QLineEdit>("blueEdit")->text()};
 }
 
 }  // namespace
@@ -293,8 +288,7 @@ class PortalPickerTest : public QObject {
     const QByteArray tableBefore = open.documents.ReadTable();
     QImage image = open.Grab();
     QCOMPARE(PixelText(image, 282, 354), QStringLiteral("128,128,128"));  // nothing picked yet
-    QCOMPARE(ChannelTexts(open, "sampledRedEdit", "sampledGreenEdit", "sampledBlueEdit"),
-             (QStringList{"", "", ""}));
+    QCOMPARE(SampledFields(*open.dialog), (QStringList{"", "", ""}));
 
     if (clickTheView) {
       open.Click(QPoint(300, 420));
@@ -307,9 +301,8 @@ class PortalPickerTest : public QObject {
     QCOMPARE(portal->calls[0].parentWindow, QString());  // no X11 window to name
     QVERIFY(portal->calls[0].options.value(QStringLiteral("handle_token")).toString().size() > 0);
 
-    QCOMPARE(ChannelTexts(open, "redEdit", "greenEdit", "blueEdit"), FieldsOf(picked));
-    QCOMPARE(ChannelTexts(open, "sampledRedEdit", "sampledGreenEdit", "sampledBlueEdit"),
-             FieldsOf(picked));
+    QCOMPARE(NewColorFields(open), FieldsOf(picked));
+    QCOMPARE(SampledFields(*open.dialog), FieldsOf(picked));
     QCOMPARE(ColorText(open.dialog->SampledColor()), ColorText(picked));
     image = open.Grab();
     // The current colour, two related colours (complement, 100 darker), the flat view, the
@@ -353,10 +346,8 @@ class PortalPickerTest : public QObject {
     PressEnter(open.Control<QPushButton>("exitButton"), 2);
     QTRY_COMPARE(ended.count(), 1);
     QCOMPARE(ColorText(open.dialog->NewColor()), QStringLiteral("255,9,0"));
-    QCOMPARE(ChannelTexts(open, "redEdit", "greenEdit", "blueEdit"),
-             (QStringList{"255", "9", "0"}));
-    QCOMPARE(ChannelTexts(open, "sampledRedEdit", "sampledGreenEdit", "sampledBlueEdit"),
-             (QStringList{"255", "0", "0"}));
+    QCOMPARE(NewColorFields(open), (QStringList{"255", "9", "0"}));
+    QCOMPARE(SampledFields(*open.dialog), (QStringList{"255", "0", "0"}));
     QCOMPARE(open.Control<QLabel>("samplerMessage")->text(), kPickHint);
     QCOMPARE(open.Grab(), before);
     QVERIFY(!open.dialog->TableModel().IsModified());
@@ -381,8 +372,7 @@ class PortalPickerTest : public QObject {
     QTRY_COMPARE(ended.count(), 1);
     QCOMPARE(message->text(), kNoPicker);
     QCOMPARE(ColorText(open.dialog->NewColor()), QStringLiteral("0,128,255"));
-    QCOMPARE(ChannelTexts(open, "sampledRedEdit", "sampledGreenEdit", "sampledBlueEdit"),
-             (QStringList{"", "", ""}));
+    QCOMPARE(SampledFields(*open.dialog), (QStringList{"", "", ""}));
     QVERIFY(portal->calls.empty());
 
     // The rest of the window works.

@@ -143,12 +143,6 @@ PixelRect PhysicalPlace(QWidget& window) {
   return rect;
 }
 
-QStringList SampledFields(CDialogMain& dialog) {
-  return {dialog.findChild<QLineEdit*>("sampledRedEdit")->text(),
-          dialog.findChild<QLineEdit*>("sampledGreenEdit")->text(),
-          dialog.findChild<QLineEdit*>("sampledBlueEdit")->text()};
-}
-
 }  // namespace
 
 class ScreenSamplerX11Test : public QObject {
@@ -233,9 +227,7 @@ class ScreenSamplerX11Test : public QObject {
     }
     const ColorValue underPointer = ExpectedColor(layout, sample.cursor);
     QCOMPARE(pixelAt(410, 392), ColorText(underPointer));
-    QCOMPARE(SampledFields(*dialog), (QStringList{QString::number(RedOf(underPointer)),
-                                                  QString::number(GreenOf(underPointer)),
-                                                  QString::number(BlueOf(underPointer))}));
+    QCOMPARE(SampledFields(*dialog), FieldsOf(underPointer));
     QTest::keyClick(dialog->findChild<QLineEdit*>("nameEdit"), Qt::Key_Return);
     QCOMPARE(ColorText(dialog->NewColor()), ColorText(underPointer));
   }

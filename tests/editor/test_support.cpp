@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTest>
 #include <QWindow>
@@ -172,6 +173,17 @@ QStringList Texts(const std::vector<std::string>& texts) {
     list << QString::fromStdString(text);
   }
   return list;
+}
+
+QStringList SampledFields(const CDialogMain& dialog) {
+  return {dialog.findChild<QLineEdit*>(QStringLiteral("sampledRedEdit"))->text(),
+          dialog.findChild<QLineEdit*>(QStringLiteral("sampledGreenEdit"))->text(),
+          dialog.findChild<QLineEdit*>(QStringLiteral("sampledBlueEdit"))->text()};
+}
+
+QStringList FieldsOf(ColorValue color) {
+  return {QString::number(RedOf(color)), QString::number(GreenOf(color)),
+          QString::number(BlueOf(color))};
 }
 
 QString PixelText(const QImage& image, int x, int y) {

@@ -101,6 +101,10 @@ struct OpenDialog {
 
 QStringList Texts(const std::vector<std::string>& texts);
 
+// The texts of the sampler's read-only R/G/B fields, and the texts they show for `color`.
+QStringList SampledFields(const CDialogMain& dialog);
+QStringList FieldsOf(ColorValue color);
+
 // "r,g,b" of a pixel or a colour value, for readable comparisons.
 QString PixelText(const QImage& image, int x, int y);
 QString ColorText(ColorValue color);
