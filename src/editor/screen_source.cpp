@@ -62,7 +62,10 @@ QImage GrabFromRootWindow(const QScreen& screen, const QRect& area) {
   auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
   if (x11 == nullptr || screen.devicePixelRatio() != 1.0)
     return {};
+  // The offscreen platform answers as an X11 application even when it has no display.
   xcb_connection_t* connection = x11->connection();
+  if (connection == nullptr)
+    return {};
   const xcb_window_t root = PlainRootWindow(connection);
   if (root == XCB_NONE)
     return {};

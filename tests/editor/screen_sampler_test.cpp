@@ -188,6 +188,14 @@ class ScreenSamplerTest : public QObject {
     // Writing the fields must not start another pass, or a changing screen never rests.
     QCOMPARE(open.screen.reads, reads);
   }
+
+  void realScreenGivesPixelsOrNothing() {
+    // On the offscreen platform, with or without an X display behind it.
+    QtScreenSource screen;
+    const QImage image = screen.GrabRectangle(QRect(3, 4, 20, 20));
+    QVERIFY2(image.isNull() || image.size() == QSize(20, 20),
+             qPrintable(QStringLiteral("%1x%2").arg(image.width()).arg(image.height())));
+  }
 };
 
 }  // namespace velmora::test
