@@ -5,8 +5,11 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <optional>
+#include <vector>
 
 #include "editor/color_value.h"
+#include "editor/x11_screen_source.h"
 #include "test_support.h"
 
 namespace velmora::test {
@@ -172,6 +175,15 @@ class ScreenSamplerTest : public QObject {
     QTest::qWait(300);
     // Writing the fields must not start another pass, or a changing screen never rests.
     QCOMPARE(open.screen.reads, reads);
+  }
+
+  void realScreenGivesPixelsOrNothing() {
+    // On the offscreen platform, with or without an X display behind it.
+    X11ScreenSource screen;
+    const std::optional<DesktopLayout> layout = screen.ReadLayout();
+    QVERIFY(!layout || !layout->screens.empty());
+    std::vector<ColorValue> pixels(20 * 20);
+    QCOMPARE(screen.ReadPixels(PixelRect{3, 4, 23, 24}, pixels), layout.has_value());
   }
 };
 
