@@ -88,12 +88,22 @@ PathKind KindOfPath(const std::string& path);
 // Creates one folder whose parent exists; true when it was created.
 bool CreateOneFolder(const std::string& path);
 
-// The process's current folder, without a trailing separator (the root is "/"); empty when it
-// cannot be found.
+// The process's current folder in UTF-8 on Windows, without a trailing separator unless it is a
+// root ("/", "C:\"); empty when it cannot be found.
 std::string CurrentFolder();
 
+// How paths name their roots: POSIX ("/") or Windows (drives, shares, both separators).
+enum class PathStyle { Posix, Windows };
+
+#ifdef _WIN32
+inline constexpr PathStyle kHostPathStyle = PathStyle::Windows;
+// The separator between the names of a path.
+inline constexpr char kPathSeparator = '\\';
+#else
+inline constexpr PathStyle kHostPathStyle = PathStyle::Posix;
 // The separator between the names of a path.
 inline constexpr char kPathSeparator = '/';
+#endif
 
 // Test seam for fault injection: before each step of a save the hook, when set, is asked whether
 // that step is to fail. Reset it with an empty function.

@@ -56,12 +56,7 @@ class StreamLog : public ProgressLog {
 // The lists hold full paths, as the window's file choosers give them. Without a known current
 // folder a relative path stays relative and is opened as such.
 std::string FullPath(std::string_view path, std::string_view currentFolder) {
-  if (path.starts_with('/') || currentFolder.empty())
-    return NormalPath(path);
-  std::string joined(currentFolder);
-  joined.push_back('/');
-  joined.append(path);
-  return NormalPath(joined);
+  return NormalPath(JoinToFolder(currentFolder, path));
 }
 
 int UsageError(std::ostream& err, std::string_view message) {
