@@ -1,5 +1,6 @@
-// The program's only door to the operating system's files and folders. A build for another
-// system replaces file_system.cpp alone.
+// The program's only door to the operating system's files and folders: file_system.cpp on POSIX
+// systems, file_system_windows.cpp on Windows, where paths are UTF-8 and reach the system through
+// its UTF-16 API, so that any file name works.
 #pragma once
 
 #include <cstddef>
@@ -46,7 +47,8 @@ ReadOutcome ReadWholeFile(const std::string& path, ByteBuffer& content);
 
 // A new version of a file, written piece by piece to a temporary file in the same folder and put
 // in the file's place by Commit, so that the file is always whole, old or new. Through a symbolic
-// link the file it points to is replaced; an existing file keeps its permissions.
+// link the file it points to is replaced; an existing file keeps its permissions (on Windows its
+// attributes, while the new version takes the access rules that its folder gives new files).
 class FileReplacement {
  public:
   // Creates the temporary file. Nothing is created when the target cannot be replaced (missing
@@ -62,7 +64,9 @@ class FileReplacement {
   // The number of bytes handed to Write so far.
   std::uint64_t BytesWritten() const { return bytesWritten_; }
   // Syncs the new version and renames it over the file. OpenFailed: nothing was created or
-  // changed. WriteFailed: a later step failed; the old file is unchanged, the temporary file gone.
+  // changed. WriteFailed: a later step failed (also where another program holds the file open
+  // without letting it be replaced, as Windows allows); the old file is unchanged, the temporary
+  // file gone.
   SaveOutcome Commit();
 
  private:
@@ -72,7 +76,11 @@ class FileReplacement {
   std::string target_;
   std::string folder_;
   std::string temp_;
+#ifdef _WIN32
+  void* file_ = nullptr;  // the temporary file's handle; null when there is none
+#else
   int fd_ = -1;
+#endif
   bool failed_ = false;
   bool committed_ = false;
   std::uint64_t bytesWritten_ = 0;
