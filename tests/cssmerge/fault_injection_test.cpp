@@ -19,7 +19,6 @@ using testing::Attempt;
 using testing::NamesIn;
 using testing::ReadBytes;
 using testing::RecordingLog;
-using testing::ScopedFileSizeLimit;
 using testing::SweepFaults;
 using testing::TempFolder;
 using testing::WriteBytes;
@@ -123,6 +122,9 @@ std::vector<FaultCase> AllCases() {
 INSTANTIATE_TEST_SUITE_P(Steps, MergedCssUnderFaults, ::testing::ValuesIn(AllCases()),
                          [](const auto& info) { return info.param.name; });
 
+#ifndef _WIN32
+using testing::ScopedFileSizeLimit;
+
 TEST(MergedCssOnAFullDisk, FailsAndKeepsTheOldOutput) {
   TempFolder folder;
   Merge merge(folder.path(), true);
@@ -138,6 +140,7 @@ TEST(MergedCssOnAFullDisk, FailsAndKeepsTheOldOutput) {
   EXPECT_EQ(ReadBytes(merge.state.outputPath), kOldOutput);
   EXPECT_EQ(NamesIn(folder / "out"), std::vector<std::string>{"all.css"});
 }
+#endif
 
 }  // namespace
 }  // namespace quorlin

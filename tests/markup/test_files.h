@@ -15,6 +15,31 @@
 
 #include "markup/file_system.h"
 
+#ifdef _WIN32
+#include <random>
+#include <system_error>
+
+// mkdtemp for the Windows C library, which lacks it: the trailing "XXXXXX" of `pattern` becomes
+// random letters until create_directory makes a folder that did not exist.
+inline char* mkdtemp(char* pattern) {
+  const std::size_t length = std::char_traits<char>::length(pattern);
+  if (length < 6)
+    return nullptr;
+  std::random_device seed;
+  std::mt19937 random(seed());
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    for (std::size_t i = length - 6; i < length; ++i)
+      pattern[i] = "abcdefghijklmnopqrstuvwxyz0123456789"[random() % 36];
+    std::error_code error;
+    if (std::filesystem::create_directory(pattern, error))
+      return pattern;
+    if (error)
+      return nullptr;
+  }
+  return nullptr;
+}
+#endif
+
 namespace velmora::testing_files {
 
 // A fresh folder under the test's temporary folder, removed with everything in it.
