@@ -34,11 +34,13 @@ PathKind KindOfPath(const std::string& path);
 // Creates one folder whose parent exists; true when it was created.
 bool CreateOneFolder(const std::string& path);
 
-// The separator between the names of a path.
+// The separator between the names of a path, and every character that separates them.
 #ifdef _WIN32
 inline constexpr char kPathSeparator = '\\';
+inline constexpr std::string_view kPathSeparators = "\\/";
 #else
 inline constexpr char kPathSeparator = '/';
+inline constexpr std::string_view kPathSeparators = "/";
 #endif
 
 // Test seam for fault injection: before each step of a save or a read the hook, when set, is

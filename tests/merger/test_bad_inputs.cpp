@@ -65,7 +65,7 @@ std::string WithFolder(std::string text, const std::string& folder) {
 std::set<std::string> TreeOf(const std::string& folder) {
   std::set<std::string> paths;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    paths.insert(std::filesystem::relative(entry.path(), folder).string());
+    paths.insert(std::filesystem::relative(entry.path(), folder).generic_string());
   }
   return paths;
 }
