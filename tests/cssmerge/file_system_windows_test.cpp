@@ -107,8 +107,9 @@ TEST_P(HeldTarget, ASaveEndsOldOrNewAndLeavesNoTemporaryFile) {
     HeldFile held(path, GetParam().access, GetParam().share);
     saved = SaveWholeFile(path, std::string(3 << 20, 'n'));
   }
-  if (GetParam().saves)
+  if (GetParam().saves) {
     EXPECT_EQ(saved, *GetParam().saves);
+  }
   EXPECT_EQ(ReadBytes(path), saved ? std::string(3 << 20, 'n') : "old");
   EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"out.css"});
 }
