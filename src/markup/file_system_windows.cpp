@@ -206,9 +206,12 @@ PathKind KindOfPath(const std::string& path) {
   const FileHandle file(CreateFileW(WidePath(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
                                     FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file.valid()) {
+    // Something is there that cannot be opened now: a file locked away, a pipe that is busy.
     const DWORD error = GetLastError();
-    return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ? PathKind::Other
-                                                                            : PathKind::Missing;
+    return error == ERROR_ACCESS_DENIED || error == ERROR_SHARING_VIOLATION ||
+                   error == ERROR_PIPE_BUSY
+               ? PathKind::Other
+               : PathKind::Missing;
   }
   BY_HANDLE_FILE_INFORMATION info;
   if (GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileInformationByHandle(file.get(), &info))

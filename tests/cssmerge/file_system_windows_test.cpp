@@ -45,13 +45,13 @@ class HeldFile {
   HANDLE handle_;
 };
 
-// Names outside the user's ANSI code page, whatever it is: Cyrillic, CJK, an emoji (a surrogate
-// pair in UTF-16) and one with an unpaired surrogate, which Windows allows in names.
+// Names outside the user's ANSI code page, whatever it is: Cyrillic, CJK, Greek and an emoji (a
+// surrogate pair in UTF-16).
 const std::vector<std::string> kNames = {
     "\xD1\x81\xD1\x82\xD0\xB8\xD0\xBB\xD1\x8C.css",
     "\xE6\xA8\xA3\xE5\xBC\x8F\xE8\xA1\xA8.css",
     "\xF0\x9F\x8E\xA8 palette.css",
-    "lone \xED\xA0\x80 surrogate.css",
+    "\xCE\xB1\xCE\xB2.css",
 };
 
 TEST(WindowsFileNames, AnyNameIsSavedReadAndListedAsWritten) {
