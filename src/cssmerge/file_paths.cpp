@@ -272,6 +272,12 @@ std::string NormalPath(std::string_view path, PathStyle style) {
   }
 
   std::string result(path.substr(0, rootLength));
+  // A first name that looks like a drive ("c:x", left first once "./" or "a/.." went) would read
+  // as one: "./" keeps it a name.
+  if (style == PathStyle::Windows && rootLength == 0 && !names.empty() &&
+      HasDrive(names.front().text)) {
+    result.append("./");
+  }
   result.reserve(path.size());
   for (const Name& name : names)
     result.append(name.text).append(name.separator);

@@ -107,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                       NormalCase{"UpFromTheDriveCurrentFolder", "C:..\\a.css", "C:..\\a.css"},
                       NormalCase{"DotsAndDoubles", "C:/site/./css//a.css", "C:/site/css/a.css"},
                       NormalCase{"DevicePathKeepsItsDrive", "\\\\?\\C:\\x\\..\\..\\a",
-                                 "\\\\?\\C:\\a"}),
+                                 "\\\\?\\C:\\a"},
+                      NormalCase{"NameLikeADriveStaysAName", "x\\..\\c:y", "./c:y"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PosixNormalPathTest, KeepsItsRules) {
