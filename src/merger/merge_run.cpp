@@ -14,15 +14,7 @@ namespace {
 
 // `path` as the system opens it from `folder`.
 std::string FromFolder(std::string_view folder, std::string_view path) {
-  if (folder.empty() || path.starts_with(kPathSeparator))
-    return std::string(path);
-  std::string joined(folder);
-  // The root folder ends with its separator already; a doubled one would not name the same
-  // file when paths are compared.
-  if (!joined.ends_with(kPathSeparator))
-    joined.push_back(kPathSeparator);
-  joined.append(path);
-  return joined;
+  return JoinToFolder(folder, path);
 }
 
 std::vector<std::string> FromFolder(std::string_view folder,

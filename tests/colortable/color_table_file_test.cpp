@@ -96,18 +96,26 @@ class ColorTableStorage : public ::testing::Test {
 };
 
 TEST(ColorTableLocation, IsLumenframeColorXmlInTheDocumentsFolder) {
+#ifdef _WIN32
+  EXPECT_EQ(ColorTableFolder("C:\\Users\\u\\Documents"), "C:\\Users\\u\\Documents\\Lumenframe");
+  EXPECT_EQ(ColorTablePath("C:\\Users\\u\\Documents"),
+            "C:\\Users\\u\\Documents\\Lumenframe\\color.xml");
+#else
   EXPECT_EQ(ColorTableFolder("/home/u/Documents"), "/home/u/Documents/Lumenframe");
   EXPECT_EQ(ColorTablePath("/home/u/Documents"), "/home/u/Documents/Lumenframe/color.xml");
   EXPECT_EQ(ColorTableFolder(""), "/Lumenframe");
   EXPECT_EQ(ColorTablePath(""), "/Lumenframe/color.xml");
+#endif
 }
 
 TEST(EnsureFolder, CreatesMissingParentsAndRefusesFiles) {
   TempFolder folder;
   WriteBytes(folder / "file", "kept");
-  std::filesystem::create_directory_symlink(folder.path(), folder / "link");
   EXPECT_TRUE(EnsureFolder(folder.path()));
+#ifndef _WIN32
+  std::filesystem::create_directory_symlink(folder.path(), folder / "link");
   EXPECT_TRUE(EnsureFolder(folder / "link"));
+#endif
   EXPECT_TRUE(EnsureFolder(folder / "a/b/c"));
   EXPECT_TRUE(std::filesystem::is_directory(folder / "a/b/c"));
   EXPECT_FALSE(EnsureFolder(folder / "file"));

@@ -21,7 +21,6 @@ using testing::Attempt;
 using testing::NamesIn;
 using testing::ReadBytes;
 using testing::RecordingLog;
-using testing::ScopedFileSizeLimit;
 using testing::SweepFaults;
 using testing::TempFolder;
 using testing::WriteBytes;
@@ -125,6 +124,9 @@ std::vector<FaultCase> AllCases() {
 INSTANTIATE_TEST_SUITE_P(Steps, MergedCssUnderFaults, ::testing::ValuesIn(AllCases()),
                          [](const auto& info) { return info.param.name; });
 
+#ifndef _WIN32
+using testing::ScopedFileSizeLimit;
+
 TEST(MergedCssOnAFullDisk, FailsAndKeepsTheOldOutput) {
   TempFolder folder;
   Merge merge(folder.path(), true);
@@ -140,6 +142,7 @@ TEST(MergedCssOnAFullDisk, FailsAndKeepsTheOldOutput) {
   EXPECT_EQ(ReadBytes(merge.state.outputPath), kOldOutput);
   EXPECT_EQ(NamesIn(folder / "out"), std::vector<std::string>{"all.css"});
 }
+#endif
 
 }  // namespace
 }  // namespace quorlin

@@ -20,7 +20,6 @@ using testing::Attempt;
 using testing::NamesIn;
 using testing::ReadBytes;
 using testing::RecordingLog;
-using testing::ScopedFileSizeLimit;
 using testing::SweepFaults;
 using testing::TempFolder;
 using testing::WriteBytes;
@@ -150,6 +149,9 @@ std::vector<FaultCase> AllCases() {
 INSTANTIATE_TEST_SUITE_P(Steps, PagesUnderFaults, ::testing::ValuesIn(AllCases()),
                          [](const auto& info) { return info.param.name; });
 
+#ifndef _WIN32
+using testing::ScopedFileSizeLimit;
+
 TEST(PagesOnAFullDisk, AreLoggedAsNotSavedAndKeepTheirOldText) {
   TempFolder folder;
   TwoPages pages(folder, true);
@@ -167,6 +169,7 @@ TEST(PagesOnAFullDisk, AreLoggedAsNotSavedAndKeepTheirOldText) {
   EXPECT_EQ(ReadBytes(pages.paths[1]), pages.oldTexts[1]);
   EXPECT_EQ(NamesIn(folder / "site/pages"), std::vector<std::string>{"about.html"});
 }
+#endif
 
 }  // namespace
 }  // namespace quorlin

@@ -3,7 +3,9 @@
 // leaves every file whole: the files it may change as they should be, all others untouched, and
 // nothing else in the folder.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -63,7 +65,7 @@ std::string WithFolder(std::string text, const std::string& folder) {
 std::set<std::string> TreeOf(const std::string& folder) {
   std::set<std::string> paths;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    paths.insert(std::filesystem::relative(entry.path(), folder).string());
+    paths.insert(std::filesystem::relative(entry.path(), folder).generic_string());
   }
   return paths;
 }
@@ -355,6 +357,7 @@ std::vector<BadInputCase> Cases() {
 INSTANTIATE_TEST_SUITE_P(Inputs, BadInputTest, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return info.param.name; });
 
+#ifndef _WIN32
 // A CSS file of a gibibyte merges in one pass, in memory of a few times its size: the text
 // itself, its objects and the merged list (48 bytes each per rule of about 125 bytes), the key
 // set, and here, as every rule names a picture in another folder, every rebased block. It takes
@@ -398,6 +401,7 @@ TEST(HugeCss, AGibibyteFileMergesInMemoryOfAFewTimesItsSize) {
   RecordProperty("peakBytesPerInputByte", std::to_string(peak / static_cast<double>(written)));
   EXPECT_LT(peak, 3.0 * static_cast<double>(written));
 }
+#endif
 
 }  // namespace
 }  // namespace quorlin

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -32,6 +33,14 @@ Outcome RunCommand(const std::vector<std::string>& arguments,
   std::ostringstream err;
   const int status = RunMergeCommand(arguments, currentFolder, out, err);
   return {status, out.str(), err.str()};
+}
+
+// A path as the command writes it once joined to the current folder: on Windows with backslashes.
+std::string Native(std::string path) {
+#ifdef _WIN32
+  std::replace(path.begin(), path.end(), '/', '\\');
+#endif
+  return path;
 }
 
 struct UsageCase {
@@ -103,12 +112,15 @@ TEST(MergeCommandTest, RelativePathsAreTakenFromTheCurrentFolder) {
   std::filesystem::create_directory(folder / "site/out");
   const Outcome outcome = RunCommand(
       {"--html=pages/p.html", "--output=./out/../out/all.css", "css/a.css", "--", "-b.css"},
-      folder / "site");
+      Native(folder / "site"));
   EXPECT_EQ(outcome.status, kMergeSucceeded) << outcome.out << outcome.err;
   EXPECT_EQ(outcome.err, "");
-  EXPECT_NE(outcome.out.find("\n  Reading " + folder / "site/css/a.css\n"), std::string::npos);
-  EXPECT_NE(outcome.out.find("\n  Reading " + folder / "site/-b.css\n"), std::string::npos);
-  EXPECT_NE(outcome.out.find("\nModifying " + folder / "site/pages/p.html\n"), std::string::npos);
+  EXPECT_NE(outcome.out.find("\n  Reading " + Native(folder / "site/css/a.css") + "\n"),
+            std::string::npos);
+  EXPECT_NE(outcome.out.find("\n  Reading " + Native(folder / "site/-b.css") + "\n"),
+            std::string::npos);
+  EXPECT_NE(outcome.out.find("\nModifying " + Native(folder / "site/pages/p.html") + "\n"),
+            std::string::npos);
   EXPECT_EQ(ReadBytes(folder / "site/out/all.css"), "a{x:url(\"../css/i.png\")}b{}");
   EXPECT_EQ(ReadBytes(folder / "site/pages/p.html"), "<head><link href=\"../out/all.css\"></head>");
 }
@@ -119,8 +131,8 @@ TEST(MergeCommandTest, AFailedStepGivesStatusOneWithTheLogOnStandardOutput) {
   const Outcome outcome =
       RunCommand({"--output", folder / "all.css", folder / "a.css", "missing.css"}, folder.path());
   EXPECT_EQ(outcome.status, kMergeFailed);
-  EXPECT_TRUE(
-      outcome.out.ends_with("  Reading " + folder / "missing.css\n  -> Error on loading.\n"))
+  EXPECT_TRUE(outcome.out.ends_with("  Reading " + Native(folder / "missing.css") +
+                                    "\n  -> Error on loading.\n"))
       << outcome.out;
   EXPECT_EQ(outcome.err, "");
 }
