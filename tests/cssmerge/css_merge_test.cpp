@@ -7,13 +7,13 @@
 
 #include "cssmerge/selector_key_set.h"
 #include "cssmerge/style_sheet.h"
-#include "recording_log.h"
-#include "style_object_printer.h"
+#include "support/quorlin/recording_log.h"
+#include "support/quorlin/style_object_printer.h"
 
 namespace quorlin {
 namespace {
 
-using testing::RecordingLog;
+using lumen_test::RecordingLog;
 
 // A state as step 1 leaves it, without files: each sheet is a path and a text.
 MergeState StateWith(std::string outputPath,

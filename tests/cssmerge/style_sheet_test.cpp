@@ -10,16 +10,17 @@
 #include <vector>
 
 #include "cssmerge/file_paths.h"
-#include "recording_log.h"
-#include "style_object_printer.h"
-#include "temp_folder.h"
+#include "support/file_bytes.h"
+#include "support/quorlin/recording_log.h"
+#include "support/quorlin/style_object_printer.h"
+#include "support/temp_folder.h"
 
 namespace quorlin {
 namespace {
 
-using testing::RecordingLog;
-using testing::TempFolder;
-using testing::WriteBytes;
+using lumen_test::RecordingLog;
+using lumen_test::TempFolder;
+using lumen_test::WriteBytes;
 
 // The objects look into the sheet's storage, so the sheet is handed back whole.
 StyleSheet Analyzed(std::string text) {

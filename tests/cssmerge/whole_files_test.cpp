@@ -7,15 +7,17 @@
 
 #include "cssmerge/file_paths.h"
 #include "cssmerge/file_system.h"
-#include "temp_folder.h"
+#include "support/file_bytes.h"
+#include "support/file_faults.h"
+#include "support/temp_folder.h"
 
 namespace quorlin {
 namespace {
 
-using testing::NamesIn;
-using testing::ReadBytes;
-using testing::TempFolder;
-using testing::WriteBytes;
+using lumen_test::NamesIn;
+using lumen_test::ReadBytes;
+using lumen_test::TempFolder;
+using lumen_test::WriteBytes;
 
 TEST(LoadWholeFileTest, GivesTheBytesExactlyAsStored) {
   TempFolder folder;
@@ -154,8 +156,7 @@ TEST_P(FaultTest, AFailedStepCreatesNoNewFile) {
 }
 
 std::string StepName(const ::testing::TestParamInfo<FileStep>& info) {
-  constexpr const char* kNames[] = {"Create", "Write", "Sync", "Close", "Rename"};
-  return kNames[static_cast<int>(info.param)];
+  return lumen_test::StepName(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, FaultTest,

@@ -13,9 +13,9 @@
 #include <functional>
 
 #include "editor/qt_color_table_user.h"
+#include "support/qt_test_main.h"
 
-namespace velmora::test {
-
+namespace velmora {
 namespace {
 
 // Runs `inspect` on the modal dialog that the next call opens, once it is up, and closes the
@@ -40,8 +40,6 @@ void WhenModal(std::function<void(Dialog*)> inspect) {
 QString Chosen(const std::optional<std::string>& path) {
   return path ? QFile::decodeName(QByteArray::fromStdString(*path)) : QStringLiteral("<none>");
 }
-
-}  // namespace
 
 class QtColorTableUserTest : public QObject {
   Q_OBJECT
@@ -147,7 +145,8 @@ class QtColorTableUserTest : public QObject {
   QTemporaryDir settings;
 };
 
-}  // namespace velmora::test
+}  // namespace
+}  // namespace velmora
 
-QTEST_MAIN(velmora::test::QtColorTableUserTest)
+LUMEN_QTEST_MAIN(velmora::QtColorTableUserTest)
 #include "qt_color_table_user_test.moc"

@@ -7,11 +7,18 @@
 #include <QTest>
 
 #include "editor/color_value.h"
-#include "test_support.h"
+#include "support/qt_test_main.h"
+#include "support/velmora/window_under_test.h"
 
-namespace velmora::test {
-
+namespace velmora {
 namespace {
+
+using lumen_test::ColorText;
+using lumen_test::kScreenHeight;
+using lumen_test::kScreenWidth;
+using lumen_test::OpenDialog;
+using lumen_test::PixelText;
+using lumen_test::ScreenColor;
 
 QStringList SampledFields(const OpenDialog& open) {
   return {open.Control<QLineEdit>("sampledRedEdit")->text(),
@@ -23,8 +30,6 @@ QStringList FieldsOf(ColorValue color) {
   return {QString::number(RedOf(color)), QString::number(GreenOf(color)),
           QString::number(BlueOf(color))};
 }
-
-}  // namespace
 
 class ScreenSamplerTest : public QObject {
   Q_OBJECT
@@ -190,7 +195,8 @@ class ScreenSamplerTest : public QObject {
   }
 };
 
-}  // namespace velmora::test
+}  // namespace
+}  // namespace velmora
 
-QTEST_MAIN(velmora::test::ScreenSamplerTest)
+LUMEN_QTEST_MAIN(velmora::ScreenSamplerTest)
 #include "screen_sampler_test.moc"

@@ -16,17 +16,18 @@
 #include <vector>
 
 #include "cssmerge/file_system.h"
-#include "cssmerge/recording_log.h"
-#include "cssmerge/temp_folder.h"
 #include "merger/merge_steps.h"
+#include "support/file_bytes.h"
+#include "support/quorlin/recording_log.h"
+#include "support/temp_folder.h"
 
 namespace quorlin {
 namespace {
 
-using testing::ReadBytes;
-using testing::RecordingLog;
-using testing::TempFolder;
-using testing::WriteBytes;
+using lumen_test::ReadBytes;
+using lumen_test::RecordingLog;
+using lumen_test::TempFolder;
+using lumen_test::WriteBytes;
 
 // Relative paths and their bytes.
 using Files = std::map<std::string, std::string>;

@@ -14,13 +14,13 @@
 
 #include "merger/dialog_main.h"
 #include "merger/dialog_progress.h"
-#include "scripted_merger_user.h"
+#include "support/qt_test_main.h"
+#include "support/quorlin/scripted_merger_user.h"
 
-using quorlin::CDialogMain;
-using quorlin::CDialogProgress;
-using quorlin::ScriptedMergerUser;
-
+namespace quorlin {
 namespace {
+
+using lumen_test::ScriptedMergerUser;
 
 QStringList Entries(const QListWidget* list) {
   QStringList entries;
@@ -32,8 +32,6 @@ QStringList Entries(const QListWidget* list) {
 
 // The store's file as a damaged one may look, "@" standing for the test's folder.
 enum class Store { Bytes, Folder };
-
-}  // namespace
 
 class BadSettingsTest : public QObject {
   Q_OBJECT
@@ -159,5 +157,8 @@ class BadSettingsTest : public QObject {
   }
 };
 
-QTEST_MAIN(BadSettingsTest)
-#include "test_bad_settings.moc"
+}  // namespace
+}  // namespace quorlin
+
+LUMEN_QTEST_MAIN(quorlin::BadSettingsTest)
+#include "bad_settings_test.moc"

@@ -19,13 +19,13 @@
 #include "cssmerge/progress_log.h"
 #include "merger/dialog_main.h"
 #include "merger/dialog_progress.h"
-#include "scripted_merger_user.h"
+#include "support/qt_test_main.h"
+#include "support/quorlin/scripted_merger_user.h"
 
-using quorlin::CDialogMain;
-using quorlin::CDialogProgress;
-using quorlin::ScriptedMergerUser;
-
+namespace quorlin {
 namespace {
+
+using lumen_test::ScriptedMergerUser;
 
 QStringList Entries(const QListWidget* list) {
   QStringList entries;
@@ -69,8 +69,6 @@ bool DropFiles(QListWidget* list, const QStringList& paths) {
   QCoreApplication::sendEvent(list->viewport(), &drop);
   return drop.isAccepted();
 }
-
-}  // namespace
 
 class DialogMainTest : public QObject {
   Q_OBJECT
@@ -612,5 +610,8 @@ class DialogMainTest : public QObject {
   }
 };
 
-QTEST_MAIN(DialogMainTest)
-#include "test_dialog_main.moc"
+}  // namespace
+}  // namespace quorlin
+
+LUMEN_QTEST_MAIN(quorlin::DialogMainTest)
+#include "dialog_main_test.moc"

@@ -8,9 +8,9 @@
 #include <string>
 
 #include "merger/dialog_progress.h"
+#include "support/qt_test_main.h"
 
-using quorlin::CDialogProgress;
-
+namespace quorlin {
 namespace {
 
 QStringList Lines(const CDialogProgress& progress) {
@@ -33,8 +33,6 @@ class PaintCounter : public QObject {
     return false;
   }
 };
-
-}  // namespace
 
 class DialogProgressTest : public QObject {
   Q_OBJECT
@@ -193,5 +191,8 @@ class DialogProgressTest : public QObject {
   }
 };
 
-QTEST_MAIN(DialogProgressTest)
-#include "test_dialog_progress.moc"
+}  // namespace
+}  // namespace quorlin
+
+LUMEN_QTEST_MAIN(quorlin::DialogProgressTest)
+#include "dialog_progress_test.moc"

@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "cssmerge/file_system.h"
-#include "cssmerge/temp_folder.h"
+#include "support/file_bytes.h"
+#include "support/temp_folder.h"
 
 namespace quorlin {
 namespace {
 
-using testing::ReadBytes;
-using testing::TempFolder;
-using testing::WriteBytes;
+using lumen_test::ReadBytes;
+using lumen_test::TempFolder;
+using lumen_test::WriteBytes;
 
 struct Outcome {
   int status;

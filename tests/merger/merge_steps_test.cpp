@@ -8,16 +8,17 @@
 #include <vector>
 
 #include "cssmerge/file_system.h"
-#include "cssmerge/recording_log.h"
-#include "cssmerge/temp_folder.h"
+#include "support/file_bytes.h"
+#include "support/quorlin/recording_log.h"
+#include "support/temp_folder.h"
 
 namespace quorlin {
 namespace {
 
-using testing::ReadBytes;
-using testing::RecordingLog;
-using testing::TempFolder;
-using testing::WriteBytes;
+using lumen_test::ReadBytes;
+using lumen_test::RecordingLog;
+using lumen_test::TempFolder;
+using lumen_test::WriteBytes;
 
 using Log = std::vector<std::string>;
 

@@ -11,9 +11,9 @@
 #include <functional>
 
 #include "merger/merger_user.h"
+#include "support/qt_test_main.h"
 
-using quorlin::DesktopMergerUser;
-
+namespace quorlin {
 namespace {
 
 // Waits, inside the modal loop that the call under test runs, for its window to appear, then
@@ -32,8 +32,6 @@ void WhenShown(std::function<void(Window*)> act) {
   });
   poll->start(10);
 }
-
-}  // namespace
 
 class MergerUserTest : public QObject {
   Q_OBJECT
@@ -135,5 +133,8 @@ class MergerUserTest : public QObject {
   }
 };
 
-QTEST_MAIN(MergerUserTest)
-#include "test_merger_user.moc"
+}  // namespace
+}  // namespace quorlin
+
+LUMEN_QTEST_MAIN(quorlin::MergerUserTest)
+#include "merger_user_test.moc"

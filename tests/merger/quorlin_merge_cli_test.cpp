@@ -9,13 +9,14 @@
 #include <string>
 #include <vector>
 
-#include "cssmerge/temp_folder.h"
+#include "support/file_bytes.h"
+#include "support/temp_folder.h"
 
 namespace quorlin {
 namespace {
 
-using testing::ReadBytes;
-using testing::TempFolder;
+using lumen_test::ReadBytes;
+using lumen_test::TempFolder;
 
 struct Outcome {
   int status;
@@ -52,7 +53,7 @@ Outcome RunProgram(const std::vector<std::string>& arguments, const std::string&
 }
 
 std::string Fixture(const std::string& name) {
-  return ReadBytes(std::string(LUMEN_TEST_DATA) + "/quorlin/" + name);
+  return lumen_test::ReadFixture("quorlin/" + name);
 }
 
 std::string ReplacedAll(std::string text, const std::string& from, const std::string& to) {

@@ -1,4 +1,5 @@
-// A progress log for tests: it records every call in order, so that whole logs can be compared.
+// A progress log for Quorlin's tests: it records every call in order, so that whole logs can be
+// compared. It needs no test framework, so that the fuzz targets use it too.
 #pragma once
 
 #include <string>
@@ -6,10 +7,10 @@
 
 #include "cssmerge/progress_log.h"
 
-namespace quorlin::testing {
+namespace lumen_test {
 
 // Records lines as they are and the other calls as "<position N>", "<refresh>", "<pause N>".
-class RecordingLog : public ProgressLog {
+class RecordingLog : public quorlin::ProgressLog {
  public:
   void AppendLogLine(std::string line) override {
     lines.push_back(line);
@@ -27,4 +28,4 @@ class RecordingLog : public ProgressLog {
   std::vector<std::string> lines;
 };
 
-}  // namespace quorlin::testing
+}  // namespace lumen_test

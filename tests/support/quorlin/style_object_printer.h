@@ -1,4 +1,5 @@
-// Lets test failures show style objects as their three texts.
+// Lets test failures show style objects as their three texts. It lies in the namespace of the type
+// it prints, where GoogleTest looks for it.
 #pragma once
 
 #include <gtest/gtest.h>

@@ -1,4 +1,5 @@
-// A user whose answers the test scripts in advance and who remembers what was shown to them.
+// A user of Quorlin's window whose answers the test scripts in advance and who remembers what was
+// shown to them.
 #pragma once
 
 #include <QList>
@@ -8,14 +9,14 @@
 
 #include "merger/merger_user.h"
 
-namespace quorlin {
+namespace lumen_test {
 
 struct ShownMessage {
   QString text;
   QMessageBox::StandardButtons buttons;
 };
 
-class ScriptedMergerUser : public MergerUser {
+class ScriptedMergerUser : public quorlin::MergerUser {
  public:
   // Answers to Yes/No questions, used front first; without one the user says No. A box with
   // only OK is answered OK.
@@ -57,4 +58,4 @@ class ScriptedMergerUser : public MergerUser {
   }
 };
 
-}  // namespace quorlin
+}  // namespace lumen_test

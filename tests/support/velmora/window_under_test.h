@@ -1,42 +1,24 @@
-// What the editor's window tests share: a scripted user, a fake screen, colour-table files in a
-// temporary documents folder, and pixel reading.
+// What Velmora's window tests share: a fake screen, colour-table files in a temporary documents
+// folder, a shown main dialog, and pixel reading.
 #pragma once
 
 #include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <deque>
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
 #include "colortable/color_table_file.h"
 #include "editor/dialog_main.h"
 #include "editor/screen_source.h"
+#include "support/velmora/scripted_user.h"
 
-namespace velmora::test {
-
-// Records what the storage commands say and answers their questions from a queue.
-class ScriptedUser : public ColorTableUser {
- public:
-  void ShowMessage(const std::string& text) override;
-  Answer Ask(const std::string& question, bool withCancel) override;
-  std::optional<std::string> ChooseImportFile() override;
-  std::optional<std::string> ChooseExportFile() override;
-
-  std::vector<std::string> messages;
-  std::vector<std::string> questions;
-  std::deque<Answer> answers;
-  std::deque<std::optional<std::string>> importChoices;
-  std::deque<std::optional<std::string>> exportChoices;
-  // A question or chooser came without a scripted answer.
-  bool unscripted = false;
-};
+namespace lumen_test {
 
 // A screen of known pixels with a cursor that the test moves.
-class FakeScreen : public ScreenSource {
+class FakeScreen : public velmora::ScreenSource {
  public:
   FakeScreen();
   QPoint CursorPosition() override { return cursor; }
@@ -52,12 +34,12 @@ class FakeScreen : public ScreenSource {
 };
 
 // The fake screen's colour at (x, y): every pixel differs from its neighbours.
-ColorValue ScreenColor(int x, int y);
+velmora::ColorValue ScreenColor(int x, int y);
 inline constexpr int kScreenWidth = 256;
 inline constexpr int kScreenHeight = 200;
 
 // Entry i of a test table: named "c<i>", red i, green 100, blue 200.
-ColorValue TableColor(int index);
+velmora::ColorValue TableColor(int index);
 
 // A documents folder with its colour table.
 class Documents {
@@ -95,14 +77,14 @@ struct OpenDialog {
   Documents documents;
   ScriptedUser user;
   FakeScreen screen;
-  std::unique_ptr<CDialogMain> dialog;
+  std::unique_ptr<velmora::CDialogMain> dialog;
 };
 
 QStringList Texts(const std::vector<std::string>& texts);
 
 // "r,g,b" of a pixel or a colour value, for readable comparisons.
 QString PixelText(const QImage& image, int x, int y);
-QString ColorText(ColorValue color);
+QString ColorText(velmora::ColorValue color);
 QString ColorText(int red, int green, int blue);
 
 // The list's font, as the list must show its texts.
@@ -111,4 +93,4 @@ QFont ExpectedListFont();
 QImage TextReference(const QRect& region, const QColor& background, const QColor& textColor,
                      const std::vector<std::pair<QPoint, QString>>& texts);
 
-}  // namespace velmora::test
+}  // namespace lumen_test

@@ -1,4 +1,4 @@
-#include "test_support.h"
+#include "support/velmora/window_under_test.h"
 
 #include <QDir>
 #include <QFile>
@@ -8,42 +8,16 @@
 
 #include "editor/color_value.h"
 
-namespace velmora::test {
+namespace lumen_test {
 
-void ScriptedUser::ShowMessage(const std::string& text) {
-  messages.push_back(text);
-}
-
-ColorTableUser::Answer ScriptedUser::Ask(const std::string& question, bool withCancel) {
-  questions.push_back(question);
-  if (answers.empty()) {
-    unscripted = true;
-    return withCancel ? Answer::Cancel : Answer::No;
-  }
-  const Answer answer = answers.front();
-  answers.pop_front();
-  return answer;
-}
-
-std::optional<std::string> ScriptedUser::ChooseImportFile() {
-  if (importChoices.empty()) {
-    unscripted = true;
-    return std::nullopt;
-  }
-  std::optional<std::string> choice = importChoices.front();
-  importChoices.pop_front();
-  return choice;
-}
-
-std::optional<std::string> ScriptedUser::ChooseExportFile() {
-  if (exportChoices.empty()) {
-    unscripted = true;
-    return std::nullopt;
-  }
-  std::optional<std::string> choice = exportChoices.front();
-  exportChoices.pop_front();
-  return choice;
-}
+using velmora::BlueOf;
+using velmora::CDialogMain;
+using velmora::ColorValue;
+using velmora::FromQRgb;
+using velmora::GreenOf;
+using velmora::MakeColorValue;
+using velmora::RedOf;
+using velmora::ToQColor;
 
 ColorValue ScreenColor(int x, int y) {
   return MakeColorValue(x & 0xFF, y & 0xFF, 90);
@@ -197,4 +171,4 @@ QImage TextReference(const QRect& region, const QColor& background, const QColor
   return image;
 }
 
-}  // namespace velmora::test
+}  // namespace lumen_test
