@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <random>
 #include <utility>
 
 namespace quorlin {
@@ -75,10 +76,30 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
+// Creates the temporary file for the new version of `name` in `folder` and gives its descriptor,
+// or -1. Its name is hidden, made of at most the first kTempNameStem bytes of the name, so that it
+// stays within any file system's name limit, and six random letters. O_EXCL, so that no file or
+// link already under that name is ever opened. The kernel takes the umask from `mode`, so that
+// the file never allows more than `mode` does, without the process-wide umask being changed.
+int CreateTemporaryFile(const std::string& folder, const std::string& name, mode_t mode,
+                        std::string& temp) {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 random(std::random_device{}());
+  const std::string stem = folder + "/." + name.substr(0, kTempNameStem) + ".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = stem;
+    for (int i = 0; i < 6; ++i)
+      candidate += kLetters[random() % (sizeof kLetters - 1)];
+    const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      temp = std::move(candidate);
+      return fd;
+    }
+    if (errno != EEXIST)
+      return -1;
+  }
+  return -1;
 }
 
 // The bytes a file is read into: a string, or a buffer that is not zero-filled first.
@@ -141,6 +162,8 @@ ReadOutcome ReadWholeFileInto(const std::string& path, Bytes& content) {
   for (;;) {
     if (filled == RoomOf(bytes))
       Grow(bytes);
+    if (Injected(FileStep::Read))
+      return ReadOutcome::ReadFailed;
     const ssize_t n = read(fd.get(), bytes.data() + filled, RoomOf(bytes) - filled);
     if (n == 0)
       break;
@@ -188,22 +211,16 @@ FileReplacement::FileReplacement(const std::string& path) : target_(ResolveLinks
     return;
   if (exists && (!S_ISREG(st.st_mode) || access(target_.c_str(), W_OK) != 0))
     return;
-  const mode_t mode = exists ? (st.st_mode & 07777) : NewFileMode();
-
   folder_ = FolderOf(target_);
   const std::size_t slash = target_.rfind('/');
   const std::string name = slash == std::string::npos ? target_ : target_.substr(slash + 1);
   if (name.empty())
     return;
-  std::string temp = folder_ + "/." + name.substr(0, kTempNameStem) + ".XXXXXX";
   if (Injected(FileStep::Create))
     return;
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
-  if (fd < 0)
-    return;
-  fd_ = fd;
-  temp_ = std::move(temp);
-  if (fchmod(fd_, mode) != 0)
+  // A new file gets what the umask leaves of 0666; a replaced one keeps its own permissions.
+  fd_ = CreateTemporaryFile(folder_, name, exists ? (st.st_mode & 0777) : 0666, temp_);
+  if (fd_ >= 0 && exists && fchmod(fd_, st.st_mode & 07777) != 0)
     failed_ = true;
 }
 

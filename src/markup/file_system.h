@@ -1,5 +1,8 @@
-// The program's only door to the operating system's files and folders. A build for another
-// system replaces file_system.cpp alone.
+// The program's only door to the operating system's files and folders. file_system_posix.cpp
+// implements it for Linux; an implementation for another system lies beside it and keeps this
+// contract. Quorlin's helper (src/cssmerge/file_system.h) makes the same promises, with the same
+// temporary files and fault steps; one table of tests checks both
+// (tests/support/file_system_contract.h).
 #pragma once
 
 #include <functional>
@@ -18,7 +21,9 @@ ReadOutcome ReadWholeFile(const std::string& path, std::string& content);
 
 // Replaces the file at `path` with `bytes` so that it is always whole, old or new: the bytes go
 // to a temporary file in the same folder, which is synced and renamed over the target. Through a
-// symbolic link the file it points to is replaced; an existing file keeps its permissions.
+// symbolic link the file it points to is replaced; an existing file keeps its permissions, and a
+// new one gets what the umask leaves of 0666. The temporary file is hidden: "." and at most the
+// first 64 bytes of the target's name, ".", and six random characters.
 // OpenFailed: nothing was created or changed (missing folder, a folder or read-only file in the
 // way). WriteFailed: a later step failed; the old file is unchanged and the temporary file gone.
 SaveOutcome ReplaceFileAtomically(const std::string& path, std::string_view bytes);
@@ -32,8 +37,9 @@ bool CreateOneFolder(const std::string& path);
 // The separator between the names of a path.
 inline constexpr char kPathSeparator = '/';
 
-// Test seam for fault injection: before each step of a save or a read the hook, when set, is
-// asked whether that step is to fail. Reset it with an empty function.
+// Test seam for fault injection: before each step of a save (Create, Write, Sync, Close, Rename)
+// and before each read of ReadWholeFile (Read) the hook, when set, is asked whether that step is
+// to fail. Reset it with an empty function.
 enum class FileStep { Create, Write, Sync, Close, Rename, Read };
 using FileFaultHook = std::function<bool(FileStep)>;
 void SetFileFaultHook(FileFaultHook hook);

@@ -7,10 +7,14 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
+#include <random>
 #include <utility>
 
 namespace velmora {
 namespace {
+
+// Keeps the temporary file's name within the file system's name limit for any target name.
+constexpr std::size_t kTempNameStem = 64;
 
 FileFaultHook& FaultHook() {
   static FileFaultHook hook;
@@ -69,10 +73,30 @@ bool WriteAll(int fd, std::string_view bytes) {
   return true;
 }
 
-mode_t NewFileMode() {
-  const mode_t mask = umask(0);
-  umask(mask);
-  return 0666 & ~mask;
+// Creates the temporary file for the new version of `name` in `folder` and gives its descriptor,
+// or -1. Its name is hidden, made of at most the first kTempNameStem bytes of the name, so that it
+// stays within any file system's name limit, and six random letters. O_EXCL, so that no file or
+// link already under that name is ever opened. The kernel takes the umask from `mode`, so that
+// the file never allows more than `mode` does, without the process-wide umask being changed.
+int CreateTemporaryFile(const std::string& folder, const std::string& name, mode_t mode,
+                        std::string& temp) {
+  static constexpr char kLetters[] =
+      "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+  thread_local std::mt19937_64 random(std::random_device{}());
+  const std::string stem = folder + "/." + name.substr(0, kTempNameStem) + ".";
+  for (int attempt = 0; attempt < 100; ++attempt) {
+    std::string candidate = stem;
+    for (int i = 0; i < 6; ++i)
+      candidate += kLetters[random() % (sizeof kLetters - 1)];
+    const int fd = open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+    if (fd >= 0) {
+      temp = std::move(candidate);
+      return fd;
+    }
+    if (errno != EEXIST)
+      return -1;
+  }
+  return -1;
 }
 
 // Closes the descriptor on every path, also when a buffer allocation throws.
@@ -130,22 +154,20 @@ SaveOutcome ReplaceFileAtomically(const std::string& path, std::string_view byte
   if (exists && (!S_ISREG(st.st_mode) || access(target.c_str(), W_OK) != 0)) {
     return SaveOutcome::OpenFailed;
   }
-  const mode_t mode = exists ? (st.st_mode & 07777) : NewFileMode();
-
   const std::string folder = FolderOf(target);
   const std::size_t slash = target.rfind('/');
   const std::string name = slash == std::string::npos ? target : target.substr(slash + 1);
   if (name.empty())
     return SaveOutcome::OpenFailed;
-  // Only a prefix of a long name, so that the temporary name stays within the name length limit.
-  std::string temp = folder + "/." + name.substr(0, 200) + ".XXXXXX";
   if (Injected(FileStep::Create))
     return SaveOutcome::OpenFailed;
-  const int fd = mkostemp(temp.data(), O_CLOEXEC);
+  // A new file gets what the umask leaves of 0666; a replaced one keeps its own permissions.
+  std::string temp;
+  const int fd = CreateTemporaryFile(folder, name, exists ? (st.st_mode & 0777) : 0666, temp);
   if (fd < 0)
     return SaveOutcome::OpenFailed;
 
-  bool ok = fchmod(fd, mode) == 0 && WriteAll(fd, bytes);
+  bool ok = (!exists || fchmod(fd, st.st_mode & 07777) == 0) && WriteAll(fd, bytes);
   ok = ok && !Injected(FileStep::Sync) && fsync(fd) == 0;
   const bool closeFails = ok && Injected(FileStep::Close);
   if (close(fd) != 0 || closeFails)

@@ -17,6 +17,7 @@ namespace lumen_test {
 //   ReadOutcome, SaveOutcome, PathKind: the helper's result types;
 //   SetFileFaultHook(std::function<bool(FileStep)>), ReadWholeFile(path, std::string&),
 //   ReplaceFileAtomically(path, bytes), KindOfPath(path), CreateOneFolder(path).
+// Both helpers have the steps Create, Write, Sync, Close, Rename and Read.
 template <typename FileStep>
 struct FileSystemOf;
 
@@ -114,6 +115,8 @@ const char* StepName(FileStep step) {
       return "Close";
     case FileStep::Rename:
       return "Rename";
+    case FileStep::Read:
+      return "Read";
   }
   return "Unknown";
 }
