@@ -18,6 +18,7 @@ using lumen_test::PixelText;
 using lumen_test::TableColor;
 using lumen_test::TextReference;
 using lumen_test::Texts;
+using lumen_test::TypeInto;
 
 struct PixelCase {
   const char* what;
@@ -38,13 +39,6 @@ void CheckPixels(const QImage& image, const std::vector<PixelCase>& cases) {
 
 QPoint RowPoint(int row) {
   return QPoint(120, 60 + 25 * row + 10);
-}
-
-void TypeInto(QLineEdit* edit, const QString& text) {
-  edit->setFocus();
-  edit->selectAll();
-  QTest::keyClick(edit, Qt::Key_Backspace);
-  QTest::keyClicks(edit, text);
 }
 
 class ColorListViewTest : public QObject {

@@ -17,6 +17,7 @@ using lumen_test::ColorText;
 using lumen_test::OpenDialog;
 using lumen_test::PixelText;
 using lumen_test::ScreenColor;
+using lumen_test::TypeInto;
 
 // Centres of the current box and of the ten related boxes, in table order.
 std::vector<QPoint> BoxCentres() {
@@ -36,13 +37,6 @@ QStringList BoxColours(const QImage& image) {
     colours << PixelText(image, centre.x(), centre.y());
   }
   return colours;
-}
-
-void TypeInto(QLineEdit* edit, const QString& text) {
-  edit->setFocus();
-  edit->selectAll();
-  QTest::keyClick(edit, Qt::Key_Backspace);
-  QTest::keyClicks(edit, text);
 }
 
 class ColorPanelTest : public QObject {

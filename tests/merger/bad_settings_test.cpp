@@ -15,20 +15,14 @@
 #include "merger/dialog_main.h"
 #include "merger/dialog_progress.h"
 #include "support/qt_test_main.h"
+#include "support/quorlin/list_entries.h"
 #include "support/quorlin/scripted_merger_user.h"
 
 namespace quorlin {
 namespace {
 
+using lumen_test::Entries;
 using lumen_test::ScriptedMergerUser;
-
-QStringList Entries(const QListWidget* list) {
-  QStringList entries;
-  for (int row = 0; row < list->count(); ++row) {
-    entries.append(list->item(row)->text());
-  }
-  return entries;
-}
 
 // The store's file as a damaged one may look, "@" standing for the test's folder.
 enum class Store { Bytes, Folder };

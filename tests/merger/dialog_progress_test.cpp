@@ -9,16 +9,13 @@
 
 #include "merger/dialog_progress.h"
 #include "support/qt_test_main.h"
+#include "support/quorlin/list_entries.h"
 
 namespace quorlin {
 namespace {
 
 QStringList Lines(const CDialogProgress& progress) {
-  QStringList lines;
-  for (int row = 0; row < progress.LogList()->count(); ++row) {
-    lines.append(progress.LogList()->item(row)->text());
-  }
-  return lines;
+  return lumen_test::Entries(progress.LogList());
 }
 
 class PaintCounter : public QObject {

@@ -135,6 +135,13 @@ QStringList Texts(const std::vector<std::string>& texts) {
   return list;
 }
 
+void TypeInto(QLineEdit* edit, const QString& text) {
+  edit->setFocus();
+  edit->selectAll();
+  QTest::keyClick(edit, Qt::Key_Backspace);
+  QTest::keyClicks(edit, text);
+}
+
 QString PixelText(const QImage& image, int x, int y) {
   return ColorText(FromQRgb(image.pixel(x, y)));
 }

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QImage>
+#include <QLineEdit>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -81,6 +82,9 @@ struct OpenDialog {
 };
 
 QStringList Texts(const std::vector<std::string>& texts);
+
+// Replaces the text of `edit` as a user's typing would.
+void TypeInto(QLineEdit* edit, const QString& text);
 
 // "r,g,b" of a pixel or a colour value, for readable comparisons.
 QString PixelText(const QImage& image, int x, int y);
