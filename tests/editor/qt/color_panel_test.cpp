@@ -8,8 +8,8 @@
 #include <QTest>
 #include <QWindow>
 
-#include "editor/color_value.h"
 #include "editor/palette_image.h"
+#include "editor/qt/qt_color.h"
 #include "support/qt_test_main.h"
 #include "support/velmora/window_under_test.h"
 

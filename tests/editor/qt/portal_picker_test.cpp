@@ -20,8 +20,8 @@
 #include <deque>
 #include <optional>
 
-#include "editor/color_value.h"
-#include "editor/portal_color_picker.h"
+#include "editor/qt/portal_color_picker.h"
+#include "editor/qt/qt_color.h"
 #include "support/qt_test_main.h"
 #include "support/velmora/window_under_test.h"
 

@@ -11,7 +11,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "editor/qt_color_table_user.h"
+#include "editor/qt/qt_color_table_user.h"
 #include "support/qt_test_main.h"
 #include "support/velmora/window_under_test.h"
 

@@ -1,4 +1,4 @@
-#include "editor/x11_screen_source.h"
+#include "editor/qt/x11_screen_source.h"
 
 #include <QtGui/qguiapplication_platform.h>
 #include <QGuiApplication>

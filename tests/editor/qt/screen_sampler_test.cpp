@@ -8,8 +8,8 @@
 #include <optional>
 #include <vector>
 
-#include "editor/color_value.h"
-#include "editor/x11_screen_source.h"
+#include "editor/qt/qt_color.h"
+#include "editor/qt/x11_screen_source.h"
 #include "support/qt_test_main.h"
 #include "support/velmora/window_under_test.h"
 

@@ -5,7 +5,7 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "editor/color_value.h"
+#include "editor/qt/qt_color.h"
 #include "support/qt_test_main.h"
 #include "support/velmora/window_under_test.h"
 

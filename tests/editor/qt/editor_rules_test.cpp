@@ -3,11 +3,11 @@
 #include <QPainter>
 #include <QTest>
 
-#include "editor/color_list_view.h"
-#include "editor/color_panel.h"
-#include "editor/color_value.h"
+#include "editor/color_list_rules.h"
+#include "editor/color_panel_rules.h"
 #include "editor/palette_image.h"
-#include "editor/rectangle_outline.h"
+#include "editor/qt/qt_color.h"
+#include "editor/qt/rectangle_outline.h"
 #include "editor/sampler_geometry.h"
 #include "support/qt_test_main.h"
 #include "support/velmora/window_under_test.h"
@@ -129,7 +129,7 @@ class EditorRulesTest : public QObject {
   void palettePixel() {
     QFETCH(QPoint, at);
     QFETCH(QString, expected);
-    QCOMPARE(ColorText(FromQRgb(PalettePixel(at.x(), at.y()))), expected);
+    QCOMPARE(ColorText(PalettePixel(at.x(), at.y())), expected);
     const QImage image = PaletteImage();
     QCOMPARE(image.size(), QSize(322, 132));
     QCOMPARE(PixelText(image, at.x(), at.y()), expected);

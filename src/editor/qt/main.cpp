@@ -8,10 +8,10 @@
 #include <memory>
 #include <optional>
 
-#include "editor/dialog_main.h"
-#include "editor/portal_color_picker.h"
+#include "editor/qt/dialog_main.h"
+#include "editor/qt/portal_color_picker.h"
+#include "editor/qt/x11_screen_source.h"
 #include "editor/screen_access.h"
-#include "editor/x11_screen_source.h"
 
 namespace velmora {
 

@@ -1,15 +1,18 @@
-#include "editor/qt_color_table_user.h"
+#include "editor/qt/qt_color_table_user.h"
 
 #include <QFile>
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
 
+#include "editor/window_texts.h"
+
 namespace velmora {
 
 namespace {
 
-const QString kTitle = QStringLiteral("Velmora");
+const QString kTitle =
+    QString::fromLatin1(kProgramTitle.data(), static_cast<qsizetype>(kProgramTitle.size()));
 
 QString Latin1Text(std::string_view text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));

@@ -11,7 +11,7 @@
 #include <QTest>
 #include <QWindow>
 
-#include "editor/color_value.h"
+#include "editor/qt/qt_color.h"
 #include "support/qt_test_main.h"
 #include "support/velmora/window_under_test.h"
 

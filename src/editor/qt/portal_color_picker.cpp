@@ -1,4 +1,4 @@
-#include "editor/portal_color_picker.h"
+#include "editor/qt/portal_color_picker.h"
 
 #include <QDBusArgument>
 #include <QDBusMessage>

@@ -1,59 +1,28 @@
-#include "editor/color_list_view.h"
-
 #include <QAbstractSlider>
 #include <QLineEdit>
 #include <QPainter>
 #include <QScrollBar>
-#include <algorithm>
 #include <string>
 
-#include "editor/color_panel.h"
-#include "editor/color_value.h"
-#include "editor/dialog_main.h"
-#include "editor/rectangle_outline.h"
+#include "editor/color_list_rules.h"
+#include "editor/color_panel_rules.h"
+#include "editor/qt/dialog_main.h"
+#include "editor/qt/qt_color.h"
+#include "editor/qt/rectangle_outline.h"
+#include "editor/window_texts.h"
 #include "markup/markup_document.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr int kSchemeSwatchLeft = 85;
-constexpr int kSchemeSwatchTop = 35;
-constexpr int kSchemeSwatchSize = 20;
-// Below the last row: the 17 rows end at 485.
-constexpr int kRowsBottom = kFirstRowTop + VisibleRows * kRowPitch;
-
 // Text placed by its top-left corner, as the list's text output places it.
-void DrawListText(QPainter& painter, QPoint topLeft, const QString& text) {
-  painter.drawText(QRect(topLeft, QSize(4096, 256)),
+void DrawListText(QPainter& painter, PixelPoint topLeft, const QString& text) {
+  painter.drawText(QRect(QPoint(topLeft.x, topLeft.y), QSize(4096, 256)),
                    Qt::AlignLeft | Qt::AlignTop | Qt::TextSingleLine, text);
 }
 
-}  // namespace
-
-int NextScrollPosition(ScrollRequest request, int position, int trackPosition, int maximum) {
-  switch (request) {
-    case ScrollRequest::LineUp:
-      return std::max(position - 1, 0);
-    case ScrollRequest::LineDown:
-      return std::min(position + 1, maximum);
-    case ScrollRequest::PageUp:
-      return std::max(position - kPageRows, 0);
-    case ScrollRequest::PageDown:
-      return std::min(position + kPageRows, maximum);
-    case ScrollRequest::ThumbPosition:
-    case ScrollRequest::ThumbTrack:
-      return trackPosition;
-    case ScrollRequest::Top:
-      return 0;
-    case ScrollRequest::Bottom:
-      return maximum;
-    case ScrollRequest::EndScroll:
-      break;
-  }
-  return position;
-}
-
+// The request behind a QAbstractSlider::SliderAction.
 ScrollRequest ScrollRequestForSliderAction(int action) {
   switch (action) {
     case QAbstractSlider::SliderSingleStepSub:
@@ -75,9 +44,7 @@ ScrollRequest ScrollRequestForSliderAction(int action) {
   }
 }
 
-int ScrollMaximumFor(int count) {
-  return std::max(0, count - VisibleRows);
-}
+}  // namespace
 
 void CDialogMain::DrawColorList(QPainter& painter) {
   const ListScheme& scheme = ListSchemes[static_cast<std::size_t>(backgroundScheme)];
@@ -86,40 +53,39 @@ void CDialogMain::DrawColorList(QPainter& painter) {
 
   // A 1-pixel black outline filled with the scheme's background.
   painter.fillRect(listArea, Qt::black);
-  painter.fillRect(listArea.adjusted(1, 1, -1, -1), ToQColor(scheme.background));
+  painter.fillRect(listArea.adjusted(kListFramePen, kListFramePen, -kListFramePen, -kListFramePen),
+                   ToQColor(scheme.background));
 
   painter.setFont(listFont);
   painter.setPen(textColor);
   const int count = static_cast<int>(tableModel.currentColors.size());
-  DrawListText(painter, QPoint(30, 36), QString::number(count));
-  DrawListText(painter, QPoint(70, 36), showCodes == 0 ? QStringLiteral("N") : QStringLiteral("C"));
+  DrawListText(painter, kCountTextAt, QString::number(count));
+  DrawListText(painter, kLetterTextAt, showCodes == 0 ? QStringLiteral("N") : QStringLiteral("C"));
 
   for (int i = 0; i < static_cast<int>(ListSchemes.size()); ++i) {
-    painter.fillRect(QRect(kSchemeSwatchLeft + kSchemeSwatchSize * i, kSchemeSwatchTop,
-                           kSchemeSwatchSize, kSchemeSwatchSize),
+    painter.fillRect(ToQRect(SchemeSwatchRect(i)),
                      ToQColor(ListSchemes[static_cast<std::size_t>(i)].background));
   }
-  const int chosenLeft = kSchemeSwatchLeft + kSchemeSwatchSize * backgroundScheme;
-  DrawRectangleOutline(painter, chosenLeft, kSchemeSwatchTop, chosenLeft + 21, 56, 2, textColor);
+  DrawRectangleOutline(painter, ChosenSchemeOutline(backgroundScheme), kChosenSchemePen, textColor);
 
-  // Row texts stop 10 pixels inside the list's right edge.
-  const QRect textClip(QPoint(listArea.left(), listArea.top()),
-                       QPoint(listArea.right() - 10, listArea.bottom()));
+  const QRect textClip = ToQRect(kRowTextClip);
   int index = listScrollBar->value();
-  for (int y = kFirstRowTop; y < kRowsBottom && index < count; y += kRowPitch, ++index) {
+  for (int row = 0; row < VisibleRows && index < count; ++row, ++index) {
+    const int y = RowTop(row);
     const ColorEntry& entry = tableModel.currentColors[static_cast<std::size_t>(index)];
     if (index == tableModel.selectedIndex) {
-      painter.fillRect(QRect(25, y - 2, 185, 24), ToQColor(kHighlightColor));
+      painter.fillRect(ToQRect(RowHighlightRect(y)), ToQColor(kHighlightColor));
     }
-    painter.fillRect(QRect(30, y, 20, 20), ToQColor(entry.color));
+    painter.fillRect(ToQRect(RowSwatchRect(y)), ToQColor(entry.color));
     painter.save();
     painter.setClipRect(textClip, Qt::IntersectClip);
     if (showCodes == 0) {
-      DrawListText(painter, QPoint(60, y), QString::fromLocal8Bit(entry.name));
+      DrawListText(painter, {kRowTextColumns[0], y}, QString::fromLocal8Bit(entry.name));
     } else {
-      DrawListText(painter, QPoint(60, y), QString::number(RedOf(entry.color)));
-      DrawListText(painter, QPoint(100, y), QString::number(GreenOf(entry.color)));
-      DrawListText(painter, QPoint(140, y), QString::number(BlueOf(entry.color)));
+      const int channels[] = {RedOf(entry.color), GreenOf(entry.color), BlueOf(entry.color)};
+      for (std::size_t k = 0; k < kRowTextColumns.size(); ++k) {
+        DrawListText(painter, {kRowTextColumns[k], y}, QString::number(channels[k]));
+      }
     }
     painter.restore();
   }
@@ -127,29 +93,23 @@ void CDialogMain::DrawColorList(QPainter& painter) {
 }
 
 void CDialogMain::ListClick(int x, int y) {
-  if (!listArea.contains(x, y)) {
-    return;
-  }
-  if (y < kFirstRowTop) {
-    if (y < 35 || y > 55) {
-      return;
-    }
-    if (x >= 70 && x < kSchemeSwatchLeft) {
+  const ListHit hit = ListHitAt(x, y, listScrollBar->value());
+  switch (hit.kind) {
+    case ListHit::Kind::ToggleCodes:
       showCodes = showCodes == 0 ? 1 : 0;
       InvalidateList();
-    } else if (x >= kSchemeSwatchLeft && x <= 204) {
-      backgroundScheme = (x - kSchemeSwatchLeft) / kSchemeSwatchSize;
+      break;
+    case ListHit::Kind::ChooseScheme:
+      backgroundScheme = hit.value;
       InvalidateList();
-    }
-    return;
-  }
-  // The band below the last row would name an entry that is not drawn: it selects nothing.
-  if (y == kFirstRowTop || y >= kRowsBottom) {
-    return;
-  }
-  const int index = listScrollBar->value() + (y - kFirstRowTop) / kRowPitch;
-  if (tableModel.SelectIndex(index)) {
-    InvalidateList();
+      break;
+    case ListHit::Kind::SelectEntry:
+      if (tableModel.SelectIndex(hit.value)) {
+        InvalidateList();
+      }
+      break;
+    case ListHit::Kind::Nothing:
+      break;
   }
 }
 
@@ -162,9 +122,8 @@ void CDialogMain::OnScrollAction(int action) {
 }
 
 void CDialogMain::ScrollToIndex(int index) {
-  const int minimum = listScrollBar->minimum();
-  const int maximum = listScrollBar->maximum();
-  listScrollBar->setValue(minimum <= index && index < maximum ? index : maximum);
+  listScrollBar->setValue(
+      ScrollPositionForIndex(index, listScrollBar->minimum(), listScrollBar->maximum()));
 }
 
 void CDialogMain::RefreshListAfterReset() {
@@ -181,9 +140,7 @@ void CDialogMain::OnAdd() {
   const std::string name = nameEdit->text().toLocal8Bit().toStdString();
   // The file could not be read back with such a name, and the next start would find no table.
   if (!CanWriteMarkupText(name)) {
-    user.ShowMessage(
-        "The name cannot be stored: a double quote needs a backslash before it, and a name "
-        "cannot end with a backslash.");
+    user.ShowMessage(std::string(kNameNotStorableMessage));
     return;
   }
   const ColorValue color =
@@ -191,7 +148,7 @@ void CDialogMain::OnAdd() {
                             blueEdit->text().toStdString());
   const AddColorResult result = tableModel.AddColor(name, color);
   if (result.status == AddColorStatus::AlreadyInList) {
-    user.ShowMessage("The color already in the list.");
+    user.ShowMessage(std::string(kColorAlreadyListedMessage));
     ScrollToIndex(result.index);
     InvalidateList();
     return;

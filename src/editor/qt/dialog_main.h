@@ -12,6 +12,8 @@
 
 #include "colortable/color_table.h"
 #include "colortable/color_table_file.h"
+#include "editor/color_panel_rules.h"
+#include "editor/sampler_geometry.h"
 
 class QCheckBox;
 class QLabel;
@@ -102,6 +104,7 @@ class CDialogMain : public QDialog {
   // The screen sampler (screen_sampler.cpp).
   void DrawSampler(QPainter& painter);
   void OnTimer();
+  SamplerLayout SamplerLayoutNow() const;
   QRect SamplerViewArea() const;
   void ShowSampledFields();
   void TakeSampledColor();
@@ -130,7 +133,7 @@ class CDialogMain : public QDialog {
   int showCodes = 0;
   QRect colorPanelArea;
   std::uint8_t settingEdits = 0;
-  ColorValue newColor = 0xFF8000;
+  ColorValue newColor = kInitialNewColor;
   ColorValue sampledColor = 0;
   // Whether the last sampler pass could read the screen, or a colour has been picked;
   // sampledColor means nothing otherwise.

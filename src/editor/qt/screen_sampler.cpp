@@ -6,10 +6,10 @@
 #include <QPainter>
 #include <optional>
 
-#include "editor/color_value.h"
-#include "editor/dialog_main.h"
-#include "editor/portal_color_picker.h"
-#include "editor/rectangle_outline.h"
+#include "editor/qt/dialog_main.h"
+#include "editor/qt/portal_color_picker.h"
+#include "editor/qt/qt_color.h"
+#include "editor/qt/rectangle_outline.h"
 #include "editor/sampler_geometry.h"
 
 namespace velmora {
@@ -23,11 +23,6 @@ void SetFieldText(QLineEdit* field, const QString& text) {
   if (field->text() != text) {
     field->setText(text);
   }
-}
-
-// The swatch lies 10 pixels right of the view.
-int SwatchShift(const QRect& source) {
-  return kSamplerZoom * source.width() + 10;
 }
 
 void DrawUnreadable(QPainter& painter, const QRect& area, const QString& text) {
@@ -73,18 +68,20 @@ const QString kNoPicker = QStringLiteral("The desktop portal offers no colour pi
 
 }  // namespace
 
+SamplerLayout CDialogMain::SamplerLayoutNow() const {
+  return SamplerLayoutOf({samplerSource.left(), samplerSource.top(),
+                          samplerSource.left() + samplerSource.width(),
+                          samplerSource.top() + samplerSource.height()});
+}
+
 QRect CDialogMain::SamplerViewArea() const {
-  return QRect(samplerSource.topLeft(), samplerSource.size() * kSamplerZoom);
+  return ToQRect(SamplerLayoutNow().view);
 }
 
 void CDialogMain::DrawSampler(QPainter& painter) {
-  const int left = samplerSource.left();
-  const int top = samplerSource.top();
-  const int width = samplerSource.width();
-  const int height = samplerSource.height();
-  const QRect view = SamplerViewArea();
-  const int swatchShift = SwatchShift(samplerSource);
-  const QRect swatch = view.translated(swatchShift, 0);
+  const SamplerLayout layout = SamplerLayoutNow();
+  const QRect view = ToQRect(layout.view);
+  const QRect swatch = ToQRect(layout.swatch);
 
   if (screen) {
     const std::optional<SamplerBlock> block = ComposeSamplerBlock(*screen);
@@ -97,20 +94,13 @@ void CDialogMain::DrawSampler(QPainter& painter) {
     } else {
       DrawUnreadable(painter, view, QStringLiteral("Screen cannot be read"));
     }
-    const int markerLeft = left + 2 * width;
-    const int markerTop = top + 2 * height;
-    DrawRectangleOutline(painter, markerLeft, markerTop, markerLeft + 6, markerTop + 6, 2,
-                         Qt::black);
+    DrawRectangleOutline(painter, layout.marker, kSamplerPen, Qt::black);
   } else {
     // The picked pixel magnified fills the whole view; samplerMessage writes on it.
     painter.fillRect(view, screenReadable ? ToQColor(sampledColor) : kUnreadableFill);
   }
-  const QRect frame(QPoint(left - 1, top - 1),
-                    QPoint(left + kSamplerZoom * width + 1, top + kSamplerZoom * height + 1));
-  DrawRectangleOutline(painter, frame.left(), frame.top(), frame.right() + 1, frame.bottom() + 1, 2,
-                       Qt::black);
-  DrawRectangleOutline(painter, frame.left() + swatchShift, frame.top(),
-                       frame.right() + 1 + swatchShift, frame.bottom() + 1, 2, Qt::black);
+  DrawRectangleOutline(painter, layout.viewFrame, kSamplerPen, Qt::black);
+  DrawRectangleOutline(painter, layout.swatchFrame, kSamplerPen, Qt::black);
 
   if (screenReadable) {
     painter.fillRect(swatch, ToQColor(sampledColor));
@@ -133,8 +123,8 @@ void CDialogMain::OnTimer() {
   }
   const std::lock_guard<std::recursive_mutex> lock(drawLock);
   // The view and the swatch with their 2-pixel frames; nothing else needs the pass's picture.
-  const QRect view = SamplerViewArea();
-  repaint(view.united(view.translated(SwatchShift(samplerSource), 0)).adjusted(-2, -2, 2, 2));
+  const SamplerLayout layout = SamplerLayoutNow();
+  repaint(ToQRect(layout.view).united(ToQRect(layout.swatch)).adjusted(-2, -2, 2, 2));
 }
 
 void CDialogMain::TakeSampledColor() {
@@ -180,8 +170,8 @@ void CDialogMain::OnColorPicked(ColorValue color) {
   QPalette palette = samplerMessage->palette();
   palette.setColor(QPalette::WindowText, TextColorOn(ToQColor(color)));
   samplerMessage->setPalette(palette);
-  const QRect view = SamplerViewArea();
-  update(view.united(view.translated(SwatchShift(samplerSource), 0)));
+  const SamplerLayout layout = SamplerLayoutNow();
+  update(ToQRect(layout.view).united(ToQRect(layout.swatch)));
   // The picked colour becomes the new colour, as Enter makes the sampled one.
   newColor = color;
   ShowNewColor();

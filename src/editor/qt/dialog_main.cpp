@@ -1,4 +1,4 @@
-#include "editor/dialog_main.h"
+#include "editor/qt/dialog_main.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -24,30 +24,30 @@
 #include <utility>
 #include <vector>
 
-#include "editor/color_list_view.h"
-#include "editor/color_panel.h"
+#include "editor/color_list_rules.h"
+#include "editor/color_panel_rules.h"
+#include "editor/dialog_template.h"
 #include "editor/palette_image.h"
-#include "editor/qt_color_table_user.h"
+#include "editor/qt/qt_color.h"
+#include "editor/qt/qt_color_table_user.h"
+#include "editor/window_texts.h"
 
 namespace velmora {
 
 namespace {
 
-constexpr int kClientWidth = 606;
-constexpr int kClientHeight = 544;
+using Template = MainDialogTemplate;
+
 constexpr int kSamplerPeriodMs = 50;
 
-// Dialog units to client pixels at 1.5 x 1.625 pixels per unit, rounded to the nearest pixel,
-// position and size each on its own as the dialog manager converts them.
-int HorizontalPixels(int units) {
-  return (units * 3 + 1) / 2;
+QRect TemplateRect(const TemplateControl& control) {
+  return ToQRect(ClientRectOf(control.rect));
 }
-int VerticalPixels(int units) {
-  return (units * 13 + 4) / 8;
-}
-QRect TemplateRect(int x, int y, int width, int height) {
-  return QRect(HorizontalPixels(x), VerticalPixels(y), HorizontalPixels(width),
-               VerticalPixels(height));
+
+QString TemplateText(const TemplateControl& control) {
+  // A label breaks its lines at line feeds alone.
+  return QString::fromLatin1(control.text.data(), static_cast<qsizetype>(control.text.size()))
+      .replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
 }
 
 // A group box draws only its frame and its title; its inside shows what lies beneath. A repaint
@@ -161,7 +161,8 @@ CDialogMain::CDialogMain(std::string documentsFolder, ColorTableUser* givenUser,
       user(givenUser != nullptr ? *givenUser : *ownUser),
       screen(screen),
       picker(picker) {
-  setWindowTitle(QStringLiteral("Velmora for Lumenframe"));
+  setWindowTitle(QString::fromLatin1(Template::kCaption.data(),
+                                     static_cast<qsizetype>(Template::kCaption.size())));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                  Qt::WindowCloseButtonHint);
@@ -178,9 +179,9 @@ CDialogMain::CDialogMain(std::string documentsFolder, ColorTableUser* givenUser,
   // font request does, not for the em size: take the largest size whose cell fits.
   listFont.setFamily(QStringLiteral("Arial"));
   listFont.setWeight(QFont::ExtraBold);
-  for (int size = 18; size > 1; --size) {
+  for (int size = kListFontHeight; size > 1; --size) {
     listFont.setPixelSize(size);
-    if (QFontMetrics(listFont).height() <= 18)
+    if (QFontMetrics(listFont).height() <= kListFontHeight)
       break;
   }
 
@@ -205,50 +206,51 @@ void CDialogMain::CreateControls() {
   }
   std::vector<QWidget*> underlays;
 
-  const auto button = [this](const char* objectName, const QString& caption, QRect place,
+  const auto button = [this](const char* objectName, const TemplateControl& control,
                              void (CDialogMain::*handler)()) {
-    auto* pushButton = new QPushButton(caption, this);
+    auto* pushButton = new QPushButton(TemplateText(control), this);
     pushButton->setObjectName(QLatin1String(objectName));
-    pushButton->setGeometry(place);
+    pushButton->setGeometry(TemplateRect(control));
     // No default button: Enter belongs to the sampler.
     pushButton->setAutoDefault(false);
     pushButton->setDefault(false);
     connect(pushButton, &QPushButton::clicked, this, handler);
     return pushButton;
   };
-  const auto group = [&](const QString& caption, QRect place) {
-    auto* box = new FrameGroupBox(caption, this);
-    box->setGeometry(place);
+  const auto group = [&](const TemplateControl& control) {
+    auto* box = new FrameGroupBox(TemplateText(control), this);
+    box->setGeometry(TemplateRect(control));
     box->setAttribute(Qt::WA_TransparentForMouseEvents);
     if (groupStyle) {
       box->setStyle(groupStyle);
     }
     underlays.push_back(box);
   };
-  const auto text = [&](const QString& caption, QRect place) {
-    auto* label = new QLabel(caption, this);
-    label->setGeometry(place);
+  const auto text = [&](const TemplateControl& control) {
+    auto* label = new QLabel(TemplateText(control), this);
+    label->setGeometry(TemplateRect(control));
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
   };
-  const auto placeEdit = [](QLineEdit* lineEdit, const char* objectName, QRect place) {
+  const auto placeEdit = [](QLineEdit* lineEdit, const char* objectName,
+                            const TemplateControl& control) {
     lineEdit->setObjectName(QLatin1String(objectName));
-    lineEdit->setGeometry(place);
+    lineEdit->setGeometry(TemplateRect(control));
     return lineEdit;
   };
-  const auto edit = [&](const char* objectName, QRect place) {
-    return placeEdit(new QLineEdit(this), objectName, place);
+  const auto edit = [&](const char* objectName, const TemplateControl& control) {
+    return placeEdit(new QLineEdit(this), objectName, control);
   };
-  const auto channelEdit = [&](const char* objectName, QRect place) {
-    QLineEdit* lineEdit = placeEdit(new ChannelEdit(this), objectName, place);
+  const auto channelEdit = [&](const char* objectName, const TemplateControl& control) {
+    QLineEdit* lineEdit = placeEdit(new ChannelEdit(this), objectName, control);
     lineEdit->setInputMethodHints(Qt::ImhDigitsOnly);
     connect(lineEdit, &QLineEdit::textChanged, this,
             [this, lineEdit] { OnColorEditChanged(lineEdit); });
     return lineEdit;
   };
-  const auto sampledEdit = [&](const char* objectName, QRect place) {
-    QLineEdit* lineEdit = edit(objectName, place);
+  const auto sampledEdit = [&](const char* objectName, const TemplateControl& control) {
+    QLineEdit* lineEdit = edit(objectName, control);
     lineEdit->setReadOnly(true);
     // Opaque, so that the sampler's writes repaint the field alone and never start another
     // pass of the dialog's painting.
@@ -257,54 +259,45 @@ void CDialogMain::CreateControls() {
   };
 
   // Template order, which is also the tab order.
-  exitButton = button("exitButton", QStringLiteral("&Exit"), TemplateRect(326, 314, 62, 14),
-                      &CDialogMain::OnExit);
-  group(QStringLiteral("Color List"), TemplateRect(7, 7, 155, 321));
-  addButton = button("addButton", QStringLiteral("<- &Add"), TemplateRect(174, 182, 50, 14),
-                     &CDialogMain::OnAdd);
-  removeButton = button("removeButton", QStringLiteral("&Remove"), TemplateRect(122, 308, 34, 14),
-                        &CDialogMain::OnRemove);
+  exitButton = button("exitButton", Template::kExitButton, &CDialogMain::OnExit);
+  group(Template::kListFrame);
+  addButton = button("addButton", Template::kAddButton, &CDialogMain::OnAdd);
+  removeButton = button("removeButton", Template::kRemoveButton, &CDialogMain::OnRemove);
   listScrollBar = new QScrollBar(Qt::Vertical, this);
   listScrollBar->setObjectName(QStringLiteral("listScrollBar"));
-  listScrollBar->setGeometry(TemplateRect(142, 34, 14, 268));
+  listScrollBar->setGeometry(TemplateRect(Template::kListScrollBar));
   listScrollBar->setFocusPolicy(Qt::NoFocus);
   listScrollBar->setRange(0, 0);
   listScrollBar->setSingleStep(1);
   listScrollBar->setPageStep(kPageRows);
   connect(listScrollBar, &QScrollBar::actionTriggered, this, &CDialogMain::OnScrollAction);
   connect(listScrollBar, &QScrollBar::valueChanged, this, &CDialogMain::InvalidateList);
-  importButton = button("importButton", QStringLiteral("&Import"), TemplateRect(257, 288, 62, 14),
-                        &CDialogMain::OnImport);
-  saveButton = button("saveButton", QStringLiteral("&Save"), TemplateRect(257, 314, 62, 14),
-                      &CDialogMain::OnSave);
-  exportButton = button("exportButton", QStringLiteral("&Export"), TemplateRect(326, 288, 62, 14),
-                        &CDialogMain::OnExport);
-  group(QStringLiteral("New Color"), TemplateRect(167, 7, 230, 197));
-  group(QStringLiteral("Reset"), TemplateRect(167, 276, 71, 52));
-  group(QStringLiteral("Import and Export"), TemplateRect(251, 276, 146, 33));
-  resetStartupButton = button("resetStartupButton", QStringLiteral("Reset to Startup"),
-                              TemplateRect(173, 288, 62, 14), &CDialogMain::OnResetToStartup);
-  resetFactoryButton = button("resetFactoryButton", QStringLiteral("Reset to Factory"),
-                              TemplateRect(173, 310, 62, 14), &CDialogMain::OnResetToFactory);
-  upButton =
-      button("upButton", QStringLiteral("&Up"), TemplateRect(38, 308, 24, 14), &CDialogMain::OnUp);
-  downButton = button("downButton", QStringLiteral("&Down"), TemplateRect(64, 308, 24, 14),
-                      &CDialogMain::OnDown);
-  redEdit = channelEdit("redEdit", TemplateRect(183, 165, 32, 14));
-  greenEdit = channelEdit("greenEdit", TemplateRect(229, 165, 32, 14));
-  blueEdit = channelEdit("blueEdit", TemplateRect(276, 165, 32, 14));
-  text(QStringLiteral("R"), TemplateRect(175, 168, 8, 8));
-  text(QStringLiteral("G"), TemplateRect(221, 168, 8, 8));
-  text(QStringLiteral("B"), TemplateRect(268, 168, 8, 8));
-  group(QStringLiteral("Screen"), TemplateRect(168, 206, 229, 66));
-  sampledRedEdit = sampledEdit("sampledRedEdit", TemplateRect(315, 216, 31, 14));
-  sampledGreenEdit = sampledEdit("sampledGreenEdit", TemplateRect(315, 234, 31, 14));
-  sampledBlueEdit = sampledEdit("sampledBlueEdit", TemplateRect(315, 252, 31, 14));
-  text(QStringLiteral("R"), TemplateRect(306, 219, 8, 8));
-  text(QStringLiteral("G"), TemplateRect(306, 237, 8, 8));
-  text(QStringLiteral("B"), TemplateRect(306, 255, 8, 8));
-  QLabel* hint = text(QStringLiteral("Press the 'Enter'\nkey\nto get\nthe color."),
-                      TemplateRect(353, 219, 37, 45));
+  importButton = button("importButton", Template::kImportButton, &CDialogMain::OnImport);
+  saveButton = button("saveButton", Template::kSaveButton, &CDialogMain::OnSave);
+  exportButton = button("exportButton", Template::kExportButton, &CDialogMain::OnExport);
+  group(Template::kNewColorFrame);
+  group(Template::kResetFrame);
+  group(Template::kFilesFrame);
+  resetStartupButton =
+      button("resetStartupButton", Template::kResetStartupButton, &CDialogMain::OnResetToStartup);
+  resetFactoryButton =
+      button("resetFactoryButton", Template::kResetFactoryButton, &CDialogMain::OnResetToFactory);
+  upButton = button("upButton", Template::kUpButton, &CDialogMain::OnUp);
+  downButton = button("downButton", Template::kDownButton, &CDialogMain::OnDown);
+  redEdit = channelEdit("redEdit", Template::kRedEdit);
+  greenEdit = channelEdit("greenEdit", Template::kGreenEdit);
+  blueEdit = channelEdit("blueEdit", Template::kBlueEdit);
+  text(Template::kRedLabel);
+  text(Template::kGreenLabel);
+  text(Template::kBlueLabel);
+  group(Template::kScreenFrame);
+  sampledRedEdit = sampledEdit("sampledRedEdit", Template::kSampledRedEdit);
+  sampledGreenEdit = sampledEdit("sampledGreenEdit", Template::kSampledGreenEdit);
+  sampledBlueEdit = sampledEdit("sampledBlueEdit", Template::kSampledBlueEdit);
+  text(Template::kSampledRedLabel);
+  text(Template::kSampledGreenLabel);
+  text(Template::kSampledBlueLabel);
+  QLabel* hint = text(Template::kEnterHint);
   hint->setObjectName(QStringLiteral("enterHint"));
   hint->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
   hint->setWordWrap(true);
@@ -315,19 +308,17 @@ void CDialogMain::CreateControls() {
   palette->setObjectName(QStringLiteral("paletteImage"));
   palette->setPixmap(QPixmap::fromImage(PaletteImage()));
   palette->setGeometry(
-      QRect(TemplateRect(175, 18, 215, 81).topLeft(), QSize(kPaletteWidth, kPaletteHeight)));
+      QRect(TemplateRect(Template::kPalette).topLeft(), QSize(kPaletteWidth, kPaletteHeight)));
   palette->setAttribute(Qt::WA_TransparentForMouseEvents);
-  nameEdit = edit("nameEdit", TemplateRect(258, 183, 134, 14));
-  text(QStringLiteral("Name"), TemplateRect(235, 186, 21, 8));
-  group(QStringLiteral("Related Colors"), TemplateRect(237, 103, 153, 57));
-  group(QStringLiteral("Current Color"), TemplateRect(175, 103, 57, 57));
-  topButton = button("topButton", QStringLiteral("&Top"), TemplateRect(10, 308, 24, 14),
-                     &CDialogMain::OnTop);
-  bottomButton = button("bottomButton", QStringLiteral("&Bot.."), TemplateRect(91, 308, 24, 14),
-                        &CDialogMain::OnBottom);
+  nameEdit = edit("nameEdit", Template::kNameEdit);
+  text(Template::kNameLabel);
+  group(Template::kRelatedFrame);
+  group(Template::kCurrentFrame);
+  topButton = button("topButton", Template::kTopButton, &CDialogMain::OnTop);
+  bottomButton = button("bottomButton", Template::kBottomButton, &CDialogMain::OnBottom);
   samplerCheck = new QCheckBox(this);
   samplerCheck->setObjectName(QStringLiteral("samplerCheck"));
-  samplerCheck->setGeometry(TemplateRect(173, 216, 9, 10));
+  samplerCheck->setGeometry(TemplateRect(Template::kSamplerCheck));
 
   // Earlier template controls lie above later ones; frames go beneath everything.
   for (QWidget* underlay : underlays) {
@@ -338,15 +329,16 @@ void CDialogMain::CreateControls() {
 void CDialogMain::OnInitDialog() {
   LoadAtStartup(tableModel, documentsFolder, user);
   samplerCheck->setChecked(true);
-  samplerSource = QRect(280, 352, 20, 20);
-  listArea = QRect(QPoint(19, 28), QPoint(212, 489));
-  colorPanelArea = QRect(QPoint(261, 180), QPoint(599, 261));
+  samplerSource = ToQRect(kSamplerSource);
+  listArea = ToQRect(kListArea);
+  colorPanelArea = ToQRect(kColorPanelArea);
   if (picker) {
     SetUpPicker();
   } else {
     timerId = startTimer(kSamplerPeriodMs);
   }
-  nameEdit->setText(QStringLiteral("Royal Blue"));
+  nameEdit->setText(QString::fromLatin1(kInitialColorName.data(),
+                                        static_cast<qsizetype>(kInitialColorName.size())));
   listScrollBar->setRange(0, ScrollMaximumFor(static_cast<int>(tableModel.currentColors.size())));
   ShowNewColor();
 }
