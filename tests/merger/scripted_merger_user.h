@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "merger/merger_user.h"
+#include "merger/qt/merger_user.h"
 
 namespace quorlin {
 

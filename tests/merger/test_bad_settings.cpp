@@ -12,8 +12,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "merger/dialog_main.h"
-#include "merger/dialog_progress.h"
+#include "merger/qt/dialog_main.h"
+#include "merger/qt/dialog_progress.h"
 #include "scripted_merger_user.h"
 
 using quorlin::CDialogMain;
