@@ -8,9 +8,10 @@
 #include <variant>
 #include <vector>
 
-#include "cssmerge/temp_folder.h"
 #include "merger/main_dialog_rules.h"
 #include "merger/stored_lists.h"
+#include "support/file_bytes.h"
+#include "support/temp_folder.h"
 
 namespace quorlin {
 namespace {
@@ -51,10 +52,10 @@ INSTANTIATE_TEST_SUITE_P(
     CaseName<TakesCase>);
 
 TEST(IsDroppableFileTest, TakesExistingFilesWithTheListsExtension) {
-  const testing::TempFolder folder;
+  const lumen_test::TempFolder folder;
   for (const char* name : {"a.css", "B.CSS", "page.HTML", "old.htm", "notes.txt", "a.css.txt"})
-    testing::WriteBytes(folder / name, "x");
-  testing::WriteBytes(folder / "styles.css/inside.txt", "x");
+    lumen_test::WriteBytes(folder / name, "x");
+  lumen_test::WriteBytes(folder / "styles.css/inside.txt", "x");
 
   const struct {
     const char* name;

@@ -16,21 +16,22 @@
 #include <vector>
 
 #include "cssmerge/progress_log.h"
-#include "cssmerge/temp_folder.h"
 #include "merger/dialog_templates.h"
 #include "merger/win32/dialog_progress.h"
 #include "merger/win32/window_text.h"
-#include "read_room_limit.h"
-#include "registry_test_key.h"
-#include "scripted_merger_user.h"
-#include "window_driver.h"
+#include "support/file_bytes.h"
+#include "support/quorlin/read_room_limit.h"
+#include "support/quorlin/win32/scripted_merger_user.h"
+#include "support/registry_test_key.h"
+#include "support/temp_folder.h"
+#include "support/win32_window_driver.h"
 
 namespace quorlin {
 namespace {
 
 using Main = MainDialogTemplate;
 using Strings = std::vector<std::string>;
-using namespace quorlin::testing;
+using namespace lumen_test;
 
 template <typename Case>
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
@@ -447,7 +448,7 @@ TEST_P(Win32ExitTest, AsksWhileAListHoldsEntries) {
       SendMessageW(dialog->Window(), WM_SYSCOMMAND, SC_CLOSE, 0);
       break;
   }
-  Pump(*dialog);
+  Pump([&](MSG& message) { return dialog->TranslateDialogMessage(message); });
   if (GetParam().asked) {
     ASSERT_EQ(user_.messages.size(), 1u);
     EXPECT_EQ(user_.messages[0].text, "Exit the program?");
@@ -499,7 +500,7 @@ TEST_P(Win32MergeKeyTest, MergesFromAnyControl) {
     PostKey(control, VK_RETURN);
   else
     PostAltLetter(control, GetParam().altLetter);
-  Pump(*dialog);
+  Pump([&](MSG& message) { return dialog->TranslateDialogMessage(message); });
   EXPECT_EQ(user_.MessageTexts(), Strings{"Please add CSS files to merge."});
 }
 
@@ -684,7 +685,7 @@ TEST_F(Win32DialogMainTest, FailingFirstCssFileEndsTheRunAndACloseRequestWaitsFo
   recorder.Unwatch(*progress);
   EXPECT_TRUE(user_.messages.empty());
   EXPECT_EQ(ListBoxEntries(progress->LogList()), lines);
-  Pump(*dialog);
+  Pump([&](MSG& message) { return dialog->TranslateDialogMessage(message); });
   EXPECT_EQ(user_.MessageTexts(), Strings{"Exit the program?"});
   EXPECT_NE(dialog->Window(), nullptr);
 }

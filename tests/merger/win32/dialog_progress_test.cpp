@@ -10,12 +10,12 @@
 #include <vector>
 
 #include "merger/win32/window_text.h"
-#include "window_driver.h"
+#include "support/win32_window_driver.h"
 
 namespace quorlin {
 namespace {
 
-using namespace quorlin::testing;
+using namespace lumen_test;
 using Strings = std::vector<std::string>;
 
 class Win32DialogProgressTest : public ::testing::Test {

@@ -16,14 +16,15 @@
 
 #include "merger/win32/dialog_main.h"
 #include "merger/win32/dialog_progress.h"
-#include "registry_test_key.h"
-#include "scripted_merger_user.h"
-#include "window_driver.h"
+#include "merger/win32/window_text.h"
+#include "support/quorlin/win32/scripted_merger_user.h"
+#include "support/registry_test_key.h"
+#include "support/win32_window_driver.h"
 
 namespace quorlin {
 namespace {
 
-using namespace quorlin::testing;
+using namespace lumen_test;
 
 // A dialog template resource (DLGTEMPLATEEX) as its bytes give it.
 struct TemplateItem {

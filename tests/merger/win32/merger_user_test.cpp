@@ -9,12 +9,12 @@
 #include <string>
 #include <vector>
 
-#include "window_driver.h"
+#include "support/win32_window_driver.h"
 
 namespace quorlin {
 namespace {
 
-using namespace quorlin::testing;
+using namespace lumen_test;
 
 // A dialog window that became active during a call, and the command that answered it.
 struct SeenDialog {
