@@ -174,6 +174,8 @@ ReadOutcome ReadWholeFileInto(const std::string& path, Bytes& content) {
   for (;;) {
     if (filled == RoomOf(bytes))
       Grow(bytes);
+    if (Injected(FileStep::Read))
+      return ReadOutcome::ReadFailed;
     DWORD read = 0;
     const auto want = static_cast<DWORD>(std::min(RoomOf(bytes) - filled, kChunk));
     if (!ReadFile(file.get(), bytes.data() + filled, want, &read, nullptr))
