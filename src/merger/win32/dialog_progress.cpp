@@ -28,7 +28,8 @@ int LineWidth(HWND list, const std::wstring& line) {
 }  // namespace
 
 CDialogProgress::CDialogProgress(HINSTANCE instance, HWND owner) {
-  window_ = CreateDialogParamW(instance, MAKEINTRESOURCEW(Progress::kId), owner, DialogProc, 0);
+  CreateDialogParamW(instance, MAKEINTRESOURCEW(Progress::kId), owner, DialogProc,
+                     reinterpret_cast<LPARAM>(this));
   SendMessageW(ProgressBar(), PBM_SETRANGE32, 0, 100);
 }
 
@@ -110,12 +111,27 @@ void CDialogProgress::ClearLog() {
 
 // OK hides the window and keeps its lines and bar for the next look; so do Enter and Escape.
 // The window has no close box, and a close request (Alt+F4) arrives as Escape's IDCANCEL.
-INT_PTR CALLBACK CDialogProgress::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM) {
-  if (message == WM_COMMAND && (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL)) {
-    ShowWindow(window, SW_HIDE);
-    return TRUE;
+INT_PTR CALLBACK CDialogProgress::DialogProc(HWND window, UINT message, WPARAM wParam,
+                                             LPARAM lParam) {
+  switch (message) {
+    case WM_INITDIALOG:
+      SetWindowLongPtrW(window, DWLP_USER, lParam);
+      reinterpret_cast<CDialogProgress*>(lParam)->window_ = window;
+      return TRUE;
+    case WM_COMMAND:
+      if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
+        ShowWindow(window, SW_HIDE);
+        return TRUE;
+      }
+      return FALSE;
+    case WM_NCDESTROY:
+      // Also when the owner goes first, which takes its owned windows with it.
+      if (auto* self = reinterpret_cast<CDialogProgress*>(GetWindowLongPtrW(window, DWLP_USER)))
+        self->window_ = nullptr;
+      return FALSE;
+    default:
+      return FALSE;
   }
-  return FALSE;
 }
 
 }  // namespace quorlin
