@@ -36,6 +36,11 @@ bool Injected(FileStep step) {
   return hook && hook(step);
 }
 
+std::size_t& ReadRoomLimit() {
+  static std::size_t limit = 0;
+  return limit;
+}
+
 std::wstring WidePath(std::string_view path) {
   const std::u16string wide = Utf16FromUtf8(path);
   return std::wstring(wide.begin(), wide.end());
@@ -120,11 +125,6 @@ std::wstring UniqueSuffix() {
 }
 
 // The bytes a file is read into: a string, or a buffer that is not zero-filled first.
-std::size_t& ReadRoomLimit() {
-  static std::size_t limit = 0;
-  return limit;
-}
-
 std::string WithRoom(std::size_t room, const std::string*) {
   return std::string(room, '\0');
 }
@@ -174,10 +174,11 @@ ReadOutcome ReadWholeFileInto(const std::string& path, Bytes& content) {
   for (;;) {
     if (filled == RoomOf(bytes))
       Grow(bytes);
+    if (Injected(FileStep::Read))
+      return ReadOutcome::ReadFailed;
     DWORD read = 0;
     const auto want = static_cast<DWORD>(std::min(RoomOf(bytes) - filled, kChunk));
-    if (Injected(FileStep::Read) ||
-        !ReadFile(file.get(), bytes.data() + filled, want, &read, nullptr))
+    if (!ReadFile(file.get(), bytes.data() + filled, want, &read, nullptr))
       return ReadOutcome::ReadFailed;
     if (read == 0)
       break;

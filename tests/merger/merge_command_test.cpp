@@ -17,7 +17,6 @@
 namespace quorlin {
 namespace {
 
-using lumen_test::NativeSeparators;
 using lumen_test::ReadBytes;
 using lumen_test::ReadRoomLimit;
 using lumen_test::TempFolder;
@@ -156,25 +155,25 @@ TEST(MergeCommandTest, APageThatCannotBeSavedGivesStatusOne) {
 }
 
 // A relative path from the root folder names the file that the same path written from the root
-// names, so that a page given either way finds its links. (A drive's root on Windows is in the
-// path rules' tests.)
-#ifndef _WIN32
+// names, so that a page given either way finds its links.
 TEST(MergeCommandTest, RelativePathsFromTheRootFolderGetNoDoubledSeparator) {
   TempFolder folder;
   WriteBytes(folder / "site/a.css", "a{}");
   WriteBytes(folder / "site/b.css", "b{}");
   WriteBytes(folder / "site/index.html", "<head><link href=\"a.css\"></head>");
-  const std::string site = (folder / "site").substr(1);
+  // "/", or on Windows the drive's root, "C:\".
+  const std::string root = folder.path().substr(0, kHostPathStyle == PathStyle::Windows ? 3 : 1);
+  const std::string site = (folder / "site").substr(root.size());
   const Outcome outcome = RunCommand({"--output", site + "/all.css", "--html",
                                       folder / "site/index.html", site + "/a.css", site + "/b.css"},
-                                     "/");
+                                     root);
   EXPECT_EQ(outcome.status, kMergeSucceeded) << outcome.out << outcome.err;
-  EXPECT_NE(outcome.out.find("\n  Reading " + folder / "site/a.css\n"), std::string::npos)
+  EXPECT_NE(outcome.out.find("\n  Reading " + Native(folder / "site/a.css") + "\n"),
+            std::string::npos)
       << outcome.out;
   EXPECT_EQ(ReadBytes(folder / "site/all.css"), "a{}b{}");
   EXPECT_EQ(ReadBytes(folder / "site/index.html"), "<head><link href=\"all.css\"></head>");
 }
-#endif
 
 // "link/.." is the folder above the one the link points at, not the folder that holds the link:
 // the paths are opened as given, absolute or relative.
@@ -204,8 +203,8 @@ TEST(MergeCommandTest, RunningOutOfMemoryGivesStatusOneAndSaysSo) {
     outcome = RunCommand({"--output", "all.css", "a.css", "b.css"}, folder.path());
   }
   EXPECT_EQ(outcome.status, kMergeFailed);
-  EXPECT_TRUE(outcome.out.ends_with("  Reading " + NativeSeparators(folder / "b.css") +
-                                    "\nError: out of memory.\n"))
+  EXPECT_TRUE(
+      outcome.out.ends_with("  Reading " + Native(folder / "b.css") + "\nError: out of memory.\n"))
       << outcome.out;
   EXPECT_EQ(outcome.err, "quorlin-merge: out of memory\n");
   EXPECT_FALSE(std::filesystem::exists(folder / "all.css"));

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <ostream>
@@ -16,7 +17,6 @@
 namespace quorlin {
 namespace {
 
-using lumen_test::NativeSeparators;
 using lumen_test::ReadBytes;
 using lumen_test::ReadRoomLimit;
 using lumen_test::RecordingFrontEnd;
@@ -256,13 +256,17 @@ TEST_F(MergeRunTest, RelativePathsAreJoinedToTheCurrentFolderWithOneSeparator) {
                                currentFolder},
                               frontEnd)
                     .Succeeded());
-    // The folder's own separator stays; the joined part is in the system's form.
-    const std::string joined =
-        currentFolder.ends_with('/') ? currentFolder : NativeSeparators(currentFolder + '/');
-    EXPECT_EQ(state.outputPath, joined + NativeSeparators("out/all.css"));
-    EXPECT_EQ(state.sheets.at(0).path, joined + NativeSeparators("css/a.css"));
+    // One separator of the system's between the two; on Windows the joined part's slashes become
+    // backslashes.
+    const auto joined = [&currentFolder](std::string path) {
+      std::replace(path.begin(), path.end(), '/', kPathSeparator);
+      return currentFolder + (currentFolder.back() == '/' ? "" : std::string(1, kPathSeparator)) +
+             path;
+    };
+    EXPECT_EQ(state.outputPath, joined("out/all.css"));
+    EXPECT_EQ(state.sheets.at(0).path, joined("css/a.css"));
     EXPECT_EQ(state.sheets.at(1).path, site + "/css2/b.css");
-    EXPECT_EQ(state.htmlPages.at(0).path, joined + NativeSeparators("pages/index.html"));
+    EXPECT_EQ(state.htmlPages.at(0).path, joined("pages/index.html"));
     WriteBytes(folder_ / "pages/index.html", kPage);
   }
 }

@@ -10,7 +10,9 @@
 #include <QtTest>
 #include <functional>
 
-#include "merger/merger_user.h"
+#include "merger/main_dialog_rules.h"
+#include "merger/qt/merger_user.h"
+#include "merger/qt/utf8_text.h"
 #include "support/qt_test_main.h"
 
 namespace quorlin {
@@ -99,13 +101,19 @@ class MergerUserTest : public QObject {
       static_cast<QDialog*>(chooser)->accept();
     });
     DesktopMergerUser user;
-    QCOMPARE(user.PickOpenFile(&owner, QString::fromLatin1(quorlin::kHtmlFileFilter)), path);
+    QCOMPARE(user.PickOpenFile(
+                 &owner, quorlin::FromUtf8(
+                             quorlin::OpenFileFilter(quorlin::FileListKind::Html).description)),
+             path);
     QCOMPARE(mode, QFileDialog::AcceptOpen);
     QCOMPARE(fileMode, QFileDialog::ExistingFile);
     QCOMPARE(filters, QStringList({"HTML File (*.html)"}));
 
     WhenShown<QFileDialog>([](QFileDialog* chooser) { chooser->reject(); });
-    QVERIFY(user.PickOpenFile(&owner, QString::fromLatin1(quorlin::kCssFileFilter)).isEmpty());
+    QVERIFY(user.PickOpenFile(&owner,
+                              quorlin::FromUtf8(
+                                  quorlin::OpenFileFilter(quorlin::FileListKind::Css).description))
+                .isEmpty());
   }
 
   void outputChooserAsksBeforeReplacing() {

@@ -9,11 +9,6 @@ class QWidget;
 
 namespace quorlin {
 
-// The filters of the two open-file choosers. Matching ignores letter case, so only files that end
-// in .css or .html are offered (not .htm).
-inline constexpr char kCssFileFilter[] = "CSS File (*.css)";
-inline constexpr char kHtmlFileFilter[] = "HTML File (*.html)";
-
 class MergerUser {
  public:
   virtual ~MergerUser() = default;
@@ -23,8 +18,8 @@ class MergerUser {
   virtual QMessageBox::StandardButton ShowMessage(QWidget* parent, const QString& text,
                                                   QMessageBox::StandardButtons buttons) = 0;
 
-  // Lets the user choose one existing file matching `filter`; its full path, or empty when the
-  // user cancels.
+  // Lets the user choose one existing file matching `filter`, the description of an
+  // OpenFileFilter; its full path, or empty when the user cancels.
   virtual QString PickOpenFile(QWidget* parent, const QString& filter) = 0;
 
   // The save-file chooser of the output file, titled "Set output CSS File", with the CSS filter,

@@ -1,17 +1,16 @@
-#include "merger/file_list.h"
+#include "merger/qt/file_list.h"
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
-#include <QFileInfo>
+#include <QFile>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QUrl>
 
 namespace quorlin {
 
-CFileList::CFileList(const QString& suffix, QWidget* parent)
-    : QListWidget(parent), suffix_(suffix) {
+CFileList::CFileList(FileListKind kind, QWidget* parent) : QListWidget(parent), kind_(kind) {
   setAcceptDrops(true);
 }
 
@@ -25,8 +24,7 @@ QStringList CFileList::AcceptedFiles(const QMimeData* data) const {
       continue;
     }
     const QString path = url.toLocalFile();
-    const QFileInfo info(path);
-    if (info.isFile() && info.suffix().compare(suffix_, Qt::CaseInsensitive) == 0) {
+    if (IsDroppableFile(kind_, QFile::encodeName(path).toStdString())) {
       paths.append(path);
     }
   }

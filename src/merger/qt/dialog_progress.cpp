@@ -1,4 +1,4 @@
-#include "merger/dialog_progress.h"
+#include "merger/qt/dialog_progress.h"
 
 #include <QCoreApplication>
 #include <QListWidget>
@@ -9,7 +9,9 @@
 #include <QThread>
 #include <algorithm>
 
-#include "merger/dialog_units.h"
+#include "merger/dialog_templates.h"
+#include "merger/qt/dialog_units.h"
+#include "merger/qt/utf8_text.h"
 
 namespace quorlin {
 
@@ -33,18 +35,19 @@ CDialogProgress::CDialogProgress()
       progressBar_(new QProgressBar(this)),
       logList_(new QListWidget(this)),
       logLines_(new LogLineDelegate(logList_)),
-      okButton_(new QPushButton(QStringLiteral("OK"), this)) {
-  setWindowTitle(QStringLiteral("Progress"));
-  setFixedSize(DialogUnitsToPixels(323, 133));
+      okButton_(new QPushButton(FromUtf8(ProgressDialogTemplate::kOkButton.text), this)) {
+  using Progress = ProgressDialogTemplate;
+  setWindowTitle(FromUtf8(Progress::kCaption));
+  setFixedSize(DialogUnitsToPixels(Progress::kWidth, Progress::kHeight));
 
   progressBar_->setObjectName(QStringLiteral("progressBar"));
-  progressBar_->setGeometry(DialogUnitsToPixels(16, 16, 292, 14));
+  progressBar_->setGeometry(DialogUnitsToPixels(Progress::kProgressBar.rect));
   progressBar_->setRange(0, 100);
   progressBar_->setValue(0);
   progressBar_->setTextVisible(false);
 
   logList_->setObjectName(QStringLiteral("logList"));
-  logList_->setGeometry(DialogUnitsToPixels(16, 38, 292, 65));
+  logList_->setGeometry(DialogUnitsToPixels(Progress::kLogList.rect));
   logList_->setSelectionMode(QAbstractItemView::SingleSelection);
   logList_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   logList_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -52,7 +55,7 @@ CDialogProgress::CDialogProgress()
   logList_->setItemDelegate(logLines_);
 
   okButton_->setObjectName(QStringLiteral("okButton"));
-  okButton_->setGeometry(DialogUnitsToPixels(137, 112, 50, 14));
+  okButton_->setGeometry(DialogUnitsToPixels(Progress::kOkButton.rect));
   okButton_->setDefault(true);
   connect(okButton_, &QPushButton::clicked, this, &CDialogProgress::hide);
 }

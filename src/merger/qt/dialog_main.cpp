@@ -1,4 +1,4 @@
-#include "merger/dialog_main.h"
+#include "merger/qt/dialog_main.h"
 
 #include <QCloseEvent>
 #include <QFile>
@@ -9,48 +9,67 @@
 #include <QPushButton>
 #include <QSettings>
 #include <algorithm>
-#include <functional>
 
-#include "cssmerge/file_paths.h"
-#include "merger/dialog_progress.h"
-#include "merger/dialog_units.h"
-#include "merger/file_list.h"
-#include "merger/merger_user.h"
+#include "merger/dialog_templates.h"
+#include "merger/main_dialog_rules.h"
+#include "merger/qt/dialog_progress.h"
+#include "merger/qt/dialog_units.h"
+#include "merger/qt/file_list.h"
+#include "merger/qt/merger_user.h"
+#include "merger/qt/utf8_text.h"
+#include "merger/stored_lists.h"
 
 namespace quorlin {
 
 namespace {
 
-const QString kCssCountName = QStringLiteral("CSS Count");
-const QString kCssValuePrefix = QStringLiteral("CSS");
-const QString kOutputName = QStringLiteral("Output");
-const QString kHtmlCountName = QStringLiteral("HTML Count");
-const QString kHtmlValuePrefix = QStringLiteral("HTML");
+using Main = MainDialogTemplate;
 
-bool IsMergeWhiteSpace(QChar c) {
-  return c.unicode() < 0x80 && IsWhiteSpace(static_cast<char>(c.unicode()));
-}
+// The settings as QSettings keeps them: ~/.config/Plumvantor/Quorlin.conf on Linux.
+class QtSettingsStore : public SettingsStore {
+ public:
+  explicit QtSettingsStore(QSettings& settings) : settings_(settings) {}
 
-QPushButton* MakeButton(const QString& caption, const QString& name, const QRect& geometry,
-                        QWidget* parent) {
-  auto* button = new QPushButton(caption, parent);
+  std::size_t ValueCount() override { return static_cast<std::size_t>(settings_.allKeys().size()); }
+  std::optional<std::int64_t> ReadNumber(std::string_view name) override {
+    bool isNumber = false;
+    const int number = settings_.value(FromUtf8(name)).toInt(&isNumber);
+    if (!isNumber)
+      return std::nullopt;
+    return number;
+  }
+  std::string ReadText(std::string_view name) override {
+    return ToUtf8(settings_.value(FromUtf8(name)).toString());
+  }
+  void WriteNumber(std::string_view name, std::uint32_t number) override {
+    settings_.setValue(FromUtf8(name), qint64(number));
+  }
+  void WriteText(std::string_view name, std::string_view text) override {
+    settings_.setValue(FromUtf8(name), FromUtf8(text));
+  }
+
+ private:
+  QSettings& settings_;
+};
+
+QPushButton* MakeButton(const TemplateControl& control, const QString& name, QWidget* parent) {
+  auto* button = new QPushButton(FromUtf8(control.text), parent);
   button->setObjectName(name);
-  button->setGeometry(geometry);
+  button->setGeometry(DialogUnitsToPixels(control.rect));
   return button;
 }
 
-void MakeFrame(const QString& caption, const QString& name, const QRect& geometry,
-               QWidget* parent) {
-  auto* frame = new QGroupBox(caption, parent);
+void MakeFrame(const TemplateControl& control, const QString& name, QWidget* parent) {
+  auto* frame = new QGroupBox(FromUtf8(control.text), parent);
   frame->setObjectName(name);
-  frame->setGeometry(geometry);
+  frame->setGeometry(DialogUnitsToPixels(control.rect));
 }
 
-CFileList* MakeFileList(const QString& suffix, const QString& name, const QRect& geometry,
+CFileList* MakeFileList(FileListKind kind, const TemplateControl& control, const QString& name,
                         QWidget* parent) {
-  auto* list = new CFileList(suffix, parent);
+  auto* list = new CFileList(kind, parent);
   list->setObjectName(name);
-  list->setGeometry(geometry);
+  list->setGeometry(DialogUnitsToPixels(control.rect));
   list->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   return list;
@@ -77,18 +96,6 @@ QIcon QuorlinIcon() {
   return icon;
 }
 
-QString TrimWhiteSpace(const QString& text) {
-  qsizetype begin = 0;
-  qsizetype end = text.size();
-  while (end > begin && IsMergeWhiteSpace(text[end - 1])) {
-    --end;
-  }
-  while (begin < end && IsMergeWhiteSpace(text[begin])) {
-    ++begin;
-  }
-  return text.mid(begin, end - begin);
-}
-
 void SortAsAdded(QStringList& entries) {
   std::stable_sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) {
     return QString::compare(a, b, Qt::CaseInsensitive) < 0;
@@ -100,9 +107,7 @@ void RemoveSelectedEntries(QListWidget& list) {
   for (const QModelIndex& index : list.selectionModel()->selectedIndexes()) {
     rows.push_back(index.row());
   }
-  // From the highest index down, so that the indices still to delete stay valid.
-  std::sort(rows.begin(), rows.end(), std::greater<int>());
-  for (int row : rows) {
+  for (int row : RemovalOrder(std::move(rows))) {
     delete list.takeItem(row);
   }
 }
@@ -122,48 +127,37 @@ CDialogMain::CDialogMain(QSettings& settings, MergerUser& user, QWidget* parent)
                           Qt::WindowCloseButtonHint),
       settings_(settings),
       user_(user) {
-  setWindowTitle(QStringLiteral("Quorlin for Lumenframe"));
+  setWindowTitle(FromUtf8(Main::kCaption));
   setWindowIcon(QuorlinIcon());
-  setFixedSize(DialogUnitsToPixels(369, 287));
+  setFixedSize(DialogUnitsToPixels(Main::kWidth, Main::kHeight));
   // Run with exec(), a dialog is modal to the whole program unless told otherwise, and would block
   // the progress window, a top-level window of its own. Modal to its own window only, it blocks
   // nothing: it has none.
   setWindowModality(Qt::WindowModal);
 
   // Created in the template's order, which is also the order of the Tab key.
-  QPushButton* mergeButton = MakeButton(QStringLiteral("&Merge"), QStringLiteral("mergeButton"),
-                                        DialogUnitsToPixels(130, 266, 50, 14), this);
+  QPushButton* mergeButton = MakeButton(Main::kMergeButton, QStringLiteral("mergeButton"), this);
   mergeButton->setDefault(true);
-  QPushButton* exitButton = MakeButton(QStringLiteral("E&xit"), QStringLiteral("exitButton"),
-                                       DialogUnitsToPixels(188, 266, 50, 14), this);
+  QPushButton* exitButton = MakeButton(Main::kExitButton, QStringLiteral("exitButton"), this);
 
-  MakeFrame(QStringLiteral("CSS files to merge"), QStringLiteral("cssFrame"),
-            DialogUnitsToPixels(7, 7, 355, 100), this);
-  cssList_ = MakeFileList(QStringLiteral("css"), QStringLiteral("cssList"),
-                          DialogUnitsToPixels(13, 18, 298, 82), this);
-  QPushButton* addCssButton = MakeButton(QStringLiteral("Add..."), QStringLiteral("addCssButton"),
-                                         DialogUnitsToPixels(316, 18, 41, 18), this);
+  MakeFrame(Main::kCssFrame, QStringLiteral("cssFrame"), this);
+  cssList_ = MakeFileList(FileListKind::Css, Main::kCssList, QStringLiteral("cssList"), this);
+  QPushButton* addCssButton = MakeButton(Main::kAddCssButton, QStringLiteral("addCssButton"), this);
   QPushButton* removeCssButton =
-      MakeButton(QStringLiteral("Remove"), QStringLiteral("removeCssButton"),
-                 DialogUnitsToPixels(316, 39, 41, 18), this);
+      MakeButton(Main::kRemoveCssButton, QStringLiteral("removeCssButton"), this);
 
-  MakeFrame(QStringLiteral("Output CSS file"), QStringLiteral("outputFrame"),
-            DialogUnitsToPixels(7, 111, 355, 34), this);
+  MakeFrame(Main::kOutputFrame, QStringLiteral("outputFrame"), this);
   outputBox_ = new QLineEdit(this);
   outputBox_->setObjectName(QStringLiteral("outputBox"));
-  outputBox_->setGeometry(DialogUnitsToPixels(13, 124, 298, 14));
-  QPushButton* browseButton = MakeButton(QStringLiteral("..."), QStringLiteral("browseButton"),
-                                         DialogUnitsToPixels(316, 124, 41, 14), this);
+  outputBox_->setGeometry(DialogUnitsToPixels(Main::kOutputBox.rect));
+  QPushButton* browseButton = MakeButton(Main::kBrowseButton, QStringLiteral("browseButton"), this);
 
-  MakeFrame(QStringLiteral("Related HTML files"), QStringLiteral("htmlFrame"),
-            DialogUnitsToPixels(7, 151, 355, 105), this);
-  htmlList_ = MakeFileList(QStringLiteral("html"), QStringLiteral("htmlList"),
-                           DialogUnitsToPixels(13, 164, 298, 82), this);
-  QPushButton* addHtmlButton = MakeButton(QStringLiteral("Add..."), QStringLiteral("addHtmlButton"),
-                                          DialogUnitsToPixels(316, 164, 41, 18), this);
+  MakeFrame(Main::kHtmlFrame, QStringLiteral("htmlFrame"), this);
+  htmlList_ = MakeFileList(FileListKind::Html, Main::kHtmlList, QStringLiteral("htmlList"), this);
+  QPushButton* addHtmlButton =
+      MakeButton(Main::kAddHtmlButton, QStringLiteral("addHtmlButton"), this);
   QPushButton* removeHtmlButton =
-      MakeButton(QStringLiteral("Remove"), QStringLiteral("removeHtmlButton"),
-                 DialogUnitsToPixels(316, 185, 41, 18), this);
+      MakeButton(Main::kRemoveHtmlButton, QStringLiteral("removeHtmlButton"), this);
 
   connect(mergeButton, &QPushButton::clicked, this, &CDialogMain::OnMerge);
   connect(exitButton, &QPushButton::clicked, this, &CDialogMain::OnExit);
@@ -175,12 +169,12 @@ CDialogMain::CDialogMain(QSettings& settings, MergerUser& user, QWidget* parent)
 
   connect(cssList_, &CFileList::FilesDropped, this, [this](const QStringList& paths) {
     for (const QString& path : paths) {
-      AddCssFile(path);
+      AddFile(cssList_, path);
     }
   });
   connect(htmlList_, &CFileList::FilesDropped, this, [this](const QStringList& paths) {
     for (const QString& path : paths) {
-      AddHtmlFile(path);
+      AddFile(htmlList_, path);
     }
   });
   connect(cssList_, &CFileList::DeletePressed, this, &CDialogMain::OnRemoveCss);
@@ -207,8 +201,7 @@ void CDialogMain::RunMerge() {
   }
   if (outcome.Refused()) {
     const std::string_view message = RefusalMessage(outcome.refusal);
-    user_.ShowMessage(this, QString::fromLocal8Bit(message.data(), qsizetype(message.size())),
-                      QMessageBox::Ok);
+    user_.ShowMessage(this, FromUtf8(message), QMessageBox::Ok);
   }
 }
 
@@ -265,7 +258,8 @@ void CDialogMain::changeEvent(QEvent* event) {
 }
 
 void CDialogMain::OnAddCss() {
-  AddCssFile(user_.PickOpenFile(this, QString::fromLatin1(kCssFileFilter)));
+  AddFile(cssList_,
+          user_.PickOpenFile(this, FromUtf8(OpenFileFilter(FileListKind::Css).description)));
 }
 
 void CDialogMain::OnRemoveCss() {
@@ -280,7 +274,8 @@ void CDialogMain::OnChooseOutput() {
 }
 
 void CDialogMain::OnAddHtml() {
-  AddHtmlFile(user_.PickOpenFile(this, QString::fromLatin1(kHtmlFileFilter)));
+  AddFile(htmlList_,
+          user_.PickOpenFile(this, FromUtf8(OpenFileFilter(FileListKind::Html).description)));
 }
 
 void CDialogMain::OnRemoveHtml() {
@@ -294,9 +289,10 @@ void CDialogMain::OnMerge() {
 }
 
 void CDialogMain::OnExit() {
-  if (cssList_->count() > 0 || htmlList_->count() > 0) {
-    const QMessageBox::StandardButton answer = user_.ShowMessage(
-        this, QStringLiteral("Exit the program?"), QMessageBox::Yes | QMessageBox::No);
+  if (ExitAsks(static_cast<std::size_t>(cssList_->count()),
+               static_cast<std::size_t>(htmlList_->count()))) {
+    const QMessageBox::StandardButton answer =
+        user_.ShowMessage(this, FromUtf8(kExitQuestion), QMessageBox::Yes | QMessageBox::No);
     if (answer != QMessageBox::Yes) {
       return;
     }
@@ -304,56 +300,38 @@ void CDialogMain::OnExit() {
   accept();
 }
 
-// A CSS file is listed once: the same bytes are refused silently, another letter case is not.
-void CDialogMain::AddCssFile(const QString& path) {
-  if (path.isEmpty()) {
-    return;
-  }
-  for (int row = 0; row < cssList_->count(); ++row) {
-    if (cssList_->item(row)->text() == path) {
-      return;
-    }
-  }
-  cssList_->addItem(path);
-}
-
-// An HTML file may be listed twice; each copy is rewritten.
-void CDialogMain::AddHtmlFile(const QString& path) {
-  if (!path.isEmpty()) {
-    htmlList_->addItem(path);
+void CDialogMain::AddFile(CFileList* list, const QString& path) {
+  if (ListTakesPath(list->Kind(), ListPaths(*list), QFile::encodeName(path).toStdString())) {
+    list->addItem(path);
   }
 }
 
 void CDialogMain::LoadSettings() {
-  // Each entry has its own value, so a count beyond the number of values in the store comes from
-  // a damaged store; it is cut there rather than filling the list with millions of blanks.
-  const int valueCount = static_cast<int>(settings_.allKeys().size());
-  const auto loadList = [&](CFileList* list, const QString& countName, const QString& prefix) {
-    const int count = std::min(settings_.value(countName, 0).toInt(), valueCount);
-    QStringList entries;
-    for (int i = 1; i <= count; ++i) {
-      entries.append(settings_.value(prefix + QString::number(i)).toString());
+  QtSettingsStore store(settings_);
+  const StoredLists stored = LoadStoredLists(store);
+  const auto loadList = [](CFileList* list, const std::vector<std::string>& entries) {
+    QStringList texts;
+    for (const std::string& entry : entries) {
+      texts.append(FromUtf8(entry));
     }
-    SortAsAdded(entries);
-    list->addItems(entries);
+    SortAsAdded(texts);
+    list->addItems(texts);
   };
-  loadList(cssList_, kCssCountName, kCssValuePrefix);
-  outputBox_->setText(settings_.value(kOutputName).toString());
-  loadList(htmlList_, kHtmlCountName, kHtmlValuePrefix);
+  loadList(cssList_, stored.cssFiles);
+  outputBox_->setText(FromUtf8(stored.outputPath));
+  loadList(htmlList_, stored.htmlFiles);
 }
 
-// Numbered values beyond the new count stay in the store; the count governs loading.
 void CDialogMain::SaveSettings() {
-  const auto saveList = [&](const CFileList* list, const QString& countName,
-                            const QString& prefix) {
-    settings_.setValue(countName, list->count());
+  const auto entries = [](const CFileList* list) {
+    std::vector<std::string> texts;
     for (int row = 0; row < list->count(); ++row) {
-      settings_.setValue(prefix + QString::number(row + 1), list->item(row)->text());
+      texts.push_back(ToUtf8(list->item(row)->text()));
     }
+    return texts;
   };
-  saveList(cssList_, kCssCountName, kCssValuePrefix);
-  settings_.setValue(kOutputName, TrimWhiteSpace(outputBox_->text()));
-  saveList(htmlList_, kHtmlCountName, kHtmlValuePrefix);
+  QtSettingsStore store(settings_);
+  SaveStoredLists(store, {entries(cssList_), ToUtf8(outputBox_->text()), entries(htmlList_)});
   settings_.sync();
 }
 

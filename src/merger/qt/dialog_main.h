@@ -64,8 +64,8 @@ class CDialogMain : public QDialog, private MergeRunFrontEnd {
   void OnMerge();
   void OnExit();
 
-  void AddCssFile(const QString& path);
-  void AddHtmlFile(const QString& path);
+  // Adds `path` at the end of `list` when the list takes it.
+  void AddFile(CFileList* list, const QString& path);
   void LoadSettings();
   void SaveSettings();
 
@@ -88,9 +88,6 @@ class CDialogMain : public QDialog, private MergeRunFrontEnd {
 
 // The program's icon in its drawn sizes.
 QIcon QuorlinIcon();
-
-// Removes the leading and trailing white space that Trim removes from bytes.
-QString TrimWhiteSpace(const QString& text);
 
 // The sorting add applied to `entries` one after the other on an empty list: ascending without
 // regard to letter case, entries that compare equal kept in the order given.

@@ -6,6 +6,8 @@
 #include <QSize>
 #include <cmath>
 
+#include "merger/dialog_templates.h"
+
 namespace quorlin {
 
 inline constexpr double kPixelsPerHorizontalUnit = 1.5;
@@ -23,6 +25,10 @@ inline int VerticalUnitsToPixels(int units) {
 inline QRect DialogUnitsToPixels(int x, int y, int width, int height) {
   return QRect(HorizontalUnitsToPixels(x), VerticalUnitsToPixels(y), HorizontalUnitsToPixels(width),
                VerticalUnitsToPixels(height));
+}
+
+inline QRect DialogUnitsToPixels(const DialogUnitsRect& rect) {
+  return DialogUnitsToPixels(rect.x, rect.y, rect.width, rect.height);
 }
 
 inline QSize DialogUnitsToPixels(int width, int height) {

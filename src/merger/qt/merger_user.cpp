@@ -1,13 +1,16 @@
-#include "merger/merger_user.h"
+#include "merger/qt/merger_user.h"
 
 #include <QFileDialog>
 #include <QStringList>
+
+#include "merger/main_dialog_rules.h"
+#include "merger/qt/utf8_text.h"
 
 namespace quorlin {
 
 QMessageBox::StandardButton DesktopMergerUser::ShowMessage(QWidget* parent, const QString& text,
                                                            QMessageBox::StandardButtons buttons) {
-  QMessageBox box(QMessageBox::Question, QStringLiteral("Quorlin"), text, buttons, parent);
+  QMessageBox box(QMessageBox::Question, FromUtf8(kMessageTitle), text, buttons, parent);
   return static_cast<QMessageBox::StandardButton>(box.exec());
 }
 
@@ -24,11 +27,11 @@ QString DesktopMergerUser::PickOpenFile(QWidget* parent, const QString& filter) 
 }
 
 QString DesktopMergerUser::PickOutputFile(QWidget* parent) {
-  QFileDialog chooser(parent, QStringLiteral("Set output CSS File"));
+  QFileDialog chooser(parent, FromUtf8(kOutputChooserTitle));
   chooser.setAcceptMode(QFileDialog::AcceptSave);
   chooser.setFileMode(QFileDialog::AnyFile);
-  chooser.setNameFilter(QString::fromLatin1(kCssFileFilter));
-  chooser.setDefaultSuffix(QStringLiteral("css"));
+  chooser.setNameFilter(FromUtf8(OpenFileFilter(FileListKind::Css).description));
+  chooser.setDefaultSuffix(FromUtf8(kOutputDefaultExtension));
   if (chooser.exec() != QDialog::Accepted) {
     return QString();
   }

@@ -20,8 +20,8 @@
 #include <memory>
 
 #include "cssmerge/progress_log.h"
-#include "merger/dialog_main.h"
-#include "merger/dialog_progress.h"
+#include "merger/qt/dialog_main.h"
+#include "merger/qt/dialog_progress.h"
 #include "support/qt_test_main.h"
 #include "support/quorlin/list_entries.h"
 #include "support/quorlin/read_room_limit.h"

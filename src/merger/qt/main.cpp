@@ -2,8 +2,8 @@
 #include <QApplication>
 #include <QSettings>
 
-#include "merger/dialog_main.h"
-#include "merger/merger_user.h"
+#include "merger/qt/dialog_main.h"
+#include "merger/qt/merger_user.h"
 
 namespace quorlin {
 

@@ -12,8 +12,8 @@
 #include <QtTest>
 #include <memory>
 
-#include "merger/dialog_main.h"
-#include "merger/dialog_progress.h"
+#include "merger/qt/dialog_main.h"
+#include "merger/qt/dialog_progress.h"
 #include "support/qt_test_main.h"
 #include "support/quorlin/list_entries.h"
 #include "support/quorlin/scripted_merger_user.h"

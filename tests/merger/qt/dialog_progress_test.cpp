@@ -8,7 +8,7 @@
 #include <QtTest>
 #include <string>
 
-#include "merger/dialog_progress.h"
+#include "merger/qt/dialog_progress.h"
 #include "support/qt_test_main.h"
 #include "support/quorlin/list_entries.h"
 

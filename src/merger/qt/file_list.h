@@ -6,6 +6,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "merger/main_dialog_rules.h"
+
 class QDragEnterEvent;
 class QDragMoveEvent;
 class QDropEvent;
@@ -18,10 +20,12 @@ class CFileList : public QListWidget {
   Q_OBJECT
 
  public:
-  // Only existing regular files whose name ends in "." and `suffix` (any letter case) are taken.
-  CFileList(const QString& suffix, QWidget* parent);
+  // A list of `kind`, which decides what is dropped onto it (IsDroppableFile).
+  CFileList(FileListKind kind, QWidget* parent);
 
-  // The paths of the files in `data` that this list takes, in the order dropped.
+  FileListKind Kind() const { return kind_; }
+
+  // The paths of the local files in `data` that are offered to this list, in the order dropped.
   QStringList AcceptedFiles(const QMimeData* data) const;
 
  signals:
@@ -35,7 +39,7 @@ class CFileList : public QListWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
-  QString suffix_;
+  FileListKind kind_;
 };
 
 }  // namespace quorlin
