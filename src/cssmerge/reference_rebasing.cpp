@@ -32,4 +32,29 @@ void ReferenceRebaser::AppendRebased(std::string_view reference, std::string& ou
   out.push_back('"');
 }
 
+void ReferenceRebaser::AppendRebasedEscaped(std::string_view reference, std::string& out) const {
+  out.push_back('"');
+  for (const char c : RelativePath(outputFolder_, ResolveReference(sheetFolder_, reference))) {
+    switch (c) {
+      case '"':
+      case '\\':
+        out.push_back('\\');
+        out.push_back(c);
+        break;
+      case '\n':
+        out.append("\\a ");
+        break;
+      case '\r':
+        out.append("\\d ");
+        break;
+      case '\f':
+        out.append("\\c ");
+        break;
+      default:
+        out.push_back(c);
+    }
+  }
+  out.push_back('"');
+}
+
 }  // namespace quorlin

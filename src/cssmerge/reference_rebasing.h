@@ -19,6 +19,9 @@ class ReferenceRebaser {
   bool Rebases(std::string_view reference) const;
   // Appends the path from the output folder to the file the reference names, in double quotes.
   void AppendRebased(std::string_view reference, std::string& out) const;
+  // The same, with each double quote, backslash and line end of the path written as a CSS
+  // escape, so that the string stays one string whatever the folders' and the reference's bytes.
+  void AppendRebasedEscaped(std::string_view reference, std::string& out) const;
 
  private:
   std::string sheetFolder_;

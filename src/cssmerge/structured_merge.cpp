@@ -24,7 +24,7 @@ bool RebaseText(std::string_view text, StatementKind kind, const ReferenceRebase
     if (!rebaser.Rebases(reference))
       return;
     rebased.append(text.substr(copied, from - copied));
-    rebaser.AppendRebased(reference, rebased);
+    rebaser.AppendRebasedEscaped(reference, rebased);
     copied = to;
   };
   CssScanner scanner(text);
@@ -114,7 +114,9 @@ class StructuredMerge {
       const CssStatement& statement = statements[i];
       if (statement.kind == StatementKind::ByteOrderMark) {
         Emit(statement);
-      } else if (statement.kind == StatementKind::Charset && atStart) {
+        continue;
+      }
+      if (statement.kind == StatementKind::Charset && atStart) {
         EmitStatement(statement);
       } else if (statement.kind == StatementKind::LayerStatement) {
         seen_.Insert(statement.key);

@@ -118,6 +118,10 @@ INSTANTIATE_TEST_SUITE_P(
                   "@font-face{font-family:A; src:url(a.woff)}@font-face{font-family:A; "
                   "src:url(b.woff)}",
                   2},
+        MergeCase{"CharsetAfterAByteOrderMarkStaysFirst",
+                  {"\xEF\xBB\xBF@charset \"UTF-8\";@import 'a.css';b{}", "@import 'c.css';"},
+                  "\xEF\xBB\xBF@charset \"UTF-8\";@import 'a.css';@import 'c.css';b{}",
+                  4},
         MergeCase{"CharsetOnlyFromTheStartOfTheFirstFile",
                   {"@charset \"UTF-8\";a{}@charset \"x\";", "@charset \"UTF-8\";b{}"},
                   "@charset \"UTF-8\";a{}b{}",
@@ -198,7 +202,9 @@ INSTANTIATE_TEST_SUITE_P(
         RebaseCase{"CommentsStringsAndOtherStringsStay",
                    "a{content:\"url(x.png)\"; b: image-set('y.png' 1x)} /* url(z.png) */",
                    "a{content:\"url(x.png)\"; b: image-set('y.png' 1x)} /* url(z.png) */"},
-        RebaseCase{"UnclosedUrlStays", "a{b:url(x.png", "a{b:url(x.png)}"}),
+        RebaseCase{"UnclosedUrlStays", "a{b:url(x.png", "a{b:url(x.png)}"},
+        RebaseCase{"LineEndsInAReferenceAreEscaped", "a{b:url(\"c\\\r\nd.png\")}",
+                   "a{b:url(\"../css/c/\\d \\a d.png\")}"}),
     [](const ::testing::TestParamInfo<RebaseCase>& info) { return info.param.name; });
 
 TEST(KeepStructureRebaseTest, SheetInTheOutputFolderKeepsItsBytes) {
@@ -207,6 +213,14 @@ TEST(KeepStructureRebaseTest, SheetInTheOutputFolderKeepsItsBytes) {
   RecordingLog log;
   ASSERT_TRUE(MergeCssFiles(state, log));
   EXPECT_EQ(MergedText(state), "@import 'c.css';a{b:url( 'x.png' )}");
+}
+
+TEST(KeepStructureRebaseTest, QuotesInFolderNamesAreEscaped) {
+  MergeState state = StateWith("/site/out/all.css", {{"/site/c\"s\\s/a.css", "a{b:url(x.png)}"},
+                                                     {"/site/out/b.css", "z{}"}});
+  RecordingLog log;
+  ASSERT_TRUE(MergeCssFiles(state, log));
+  EXPECT_EQ(MergedText(state), "a{b:url(\"../c\\\"s/s/x.png\")}z{}");
 }
 
 // Keys of @font-face and @import are taken after rebasing: the same text names different files
