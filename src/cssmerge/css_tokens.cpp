@@ -10,10 +10,8 @@
 namespace quorlin {
 namespace {
 
-constexpr bool IsStructuralByte(char c) {
-  return c == '{' || c == '}' || c == '(' || c == ')' || c == '[' || c == ']' || c == ';' ||
-         c == '"' || c == '\'' || c == '/' || c == '\\';
-}
+// The bytes that can start or end a token that matters to structure.
+constexpr char kStructuralBytes[] = {'{', '}', '(', ')', '[', ']', ';', '"', '\'', '/', '\\'};
 
 constexpr bool IsLineEnd(char c) {
   return c == '\n' || c == '\r' || c == '\f';
@@ -27,17 +25,18 @@ constexpr char LowerCaseByte(char c) {
 std::uint64_t StructuralBitsOf64(const char* bytes) {
   std::uint64_t bits = 0;
 #if defined(__SSE2__)
-  static constexpr char kBytes[] = {'{', '}', '(', ')', '[', ']', ';', '"', '\'', '/', '\\'};
   for (int part = 0; part < 4; ++part) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
     __m128i found = _mm_setzero_si128();
-    for (const char c : kBytes)
+    for (const char c : kStructuralBytes)
       found = _mm_or_si128(found, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(c)));
     bits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(found))} << (16 * part);
   }
 #else
-  for (int i = 0; i < 64; ++i)
-    bits |= std::uint64_t{IsStructuralByte(bytes[i])} << i;
+  for (int i = 0; i < 64; ++i) {
+    for (const char c : kStructuralBytes)
+      bits |= std::uint64_t{bytes[i] == c} << i;
+  }
 #endif
   return bits;
 }
