@@ -15,6 +15,8 @@
 
 #include "bench_inputs.h"
 #include "colortable/color_table_file.h"
+#include "cssmerge/structured_merge.h"
+#include "cssmerge/structured_sheet.h"
 #include "cssmerge/style_sheet.h"
 #include "htmllinks/html_links.h"
 
@@ -79,6 +81,63 @@ std::shared_ptr<MergeState> StateOf(const std::vector<std::string>& texts,
     state->sheets.push_back(std::move(sheet));
   }
   return state;
+}
+
+// The same, read keeping the structure.
+std::shared_ptr<MergeState> StructuredStateOf(const std::vector<std::string>& texts,
+                                              const std::string& folder,
+                                              const std::string& outputPath) {
+  auto state = std::make_shared<MergeState>();
+  state->mergeMode = quorlin::MergeMode::KeepStructure;
+  state->outputPath = outputPath;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    StyleSheet sheet(folder + "s" + std::to_string(i) + ".css", texts[i]);
+    quorlin::AnalyzeStructuredSheet(sheet);
+    state->sheets.push_back(std::move(sheet));
+  }
+  return state;
+}
+
+// `depth` group rules, each inside the one before and each holding one rule before the next.
+std::string NestedGroups(std::size_t depth) {
+  std::string css;
+  for (std::size_t i = 0; i < depth; ++i)
+    css += "@media (min-width: 1px) {\n.n" + std::to_string(i) + " { a: b }\n";
+  css.append(depth, '}');
+  return css;
+}
+
+// `rules` rules, each after a comment that holds braces, quotes, "url(" and a "*".
+std::string CommentedRules(std::size_t rules) {
+  std::string css;
+  for (std::size_t i = 0; i < rules; ++i) {
+    css += "/* { \"it's\" } url( * } block " + std::to_string(i) + " */\n.c" + std::to_string(i) +
+           " { a: b }\n";
+  }
+  return css;
+}
+
+// One rule whose block holds `depth` nested parentheses, brackets and strings.
+std::string DeepBrackets(std::size_t depth) {
+  std::string css = "a { b: ";
+  for (std::size_t i = 0; i < depth; ++i)
+    css += "f([\"}\" ";
+  for (std::size_t i = 0; i < depth; ++i)
+    css += "])";
+  return css + " }";
+}
+
+// `rules` rules in @media blocks of eight rules each, under eight different media queries.
+std::string RulesInGroups(std::size_t rules, std::string_view prefix) {
+  std::string css;
+  for (std::size_t i = 0; i < rules; ++i) {
+    if (i % 8 == 0)
+      css += "@media (min-width: " + std::to_string(i / 8 % 8) + "00px) {\n";
+    css += "  " + std::string(prefix) + std::to_string(i) + " { a: b }\n";
+    if (i % 8 == 7 || i + 1 == rules)
+      css += "}\n";
+  }
+  return css;
 }
 
 std::string WithUrls(std::size_t rules) {
@@ -183,6 +242,86 @@ std::vector<Stage> Stages(const bench::ScratchFolder& folder) {
                                             page->text.find("href=\"a.css\"") == std::string::npos;
                                    }};
                     }});
+
+  const auto structureCut = [](std::function<std::string(std::size_t)> text,
+                               std::function<std::size_t(std::size_t)> statements) {
+    return [text, statements](std::size_t n) {
+      auto sheet = std::make_shared<StyleSheet>();
+      auto found = std::make_shared<std::size_t>(0);
+      return Trial{[=] { *sheet = StyleSheet("/site/a.css", text(n)); },
+                   [=] { *found = quorlin::AnalyzeStructuredSheet(*sheet); },
+                   [=] { return *found == statements(n); }};
+    };
+  };
+  stages.push_back({"keep structure: cut and key", "a sheet of N small rules", 1000000,
+                    structureCut([](std::size_t n) { return bench::SmallRulesSheet(n, ".p"); },
+                                 [](std::size_t n) { return n; })});
+  stages.push_back({"keep structure: cut and key",
+                    "N group rules, each nested in the one before, with a rule each", 250000,
+                    structureCut(NestedGroups, [](std::size_t n) { return 2 * n; })});
+  stages.push_back({"keep structure: cut and key",
+                    "N rules, each after a comment holding braces and quotes", 500000,
+                    structureCut(CommentedRules, [](std::size_t n) { return n; })});
+  stages.push_back({"keep structure: cut and key",
+                    "16 selectors, each with a run of N blanks and line ends", 1000000,
+                    structureCut([](std::size_t n) { return bench::BlankRunSheet(16, n); },
+                                 [](std::size_t) { return std::size_t{16}; })});
+  stages.push_back({"keep structure: cut and key",
+                    "one block of N nested parentheses, brackets and strings", 1000000,
+                    structureCut(DeepBrackets, [](std::size_t) { return std::size_t{1}; })});
+
+  stages.push_back(
+      {"keep structure: merge",
+       "a first sheet of N rules in @media blocks, all repeated in 3 later sheets", 1000000,
+       [](std::size_t n) {
+         auto state = std::make_shared<std::shared_ptr<MergeState>>();
+         auto kept = std::make_shared<std::size_t>(0);
+         return Trial{
+             [=] {
+               const std::string text = RulesInGroups(n, ".r");
+               *state = StructuredStateOf({text, text, text, text}, "/site/", "/site/all.css");
+             },
+             [=] { *kept = quorlin::MergeKeepingStructure(**state); },
+             [=] { return *kept == n + (n + 7) / 8; }};
+       }});
+  stages.push_back({"keep structure: merge", "2 sheets of N nested group rules, a rule in each",
+                    250000, [](std::size_t n) {
+                      auto state = std::make_shared<std::shared_ptr<MergeState>>();
+                      auto kept = std::make_shared<std::size_t>(0);
+                      return Trial{
+                          [=] {
+                            const std::string text = NestedGroups(n);
+                            *state = StructuredStateOf({text, text}, "/site/", "/site/all.css");
+                          },
+                          [=] { *kept = quorlin::MergeKeepingStructure(**state); },
+                          [=] { return *kept == 2 * n; }};
+                    }});
+  stages.push_back(
+      {"keep structure: rebase", "a sheet of N rules with a url() each, in another folder", 250000,
+       [](std::size_t n) {
+         auto state = std::make_shared<std::shared_ptr<MergeState>>();
+         return Trial{
+             [=] { *state = StructuredStateOf({WithUrls(n)}, "/site/css/", "/site/out/all.css"); },
+             [=] { quorlin::RebaseStatements(**state); },
+             [=] {
+               return (*state)->sheets[0].statements.back().text.find("../img/") !=
+                      std::string_view::npos;
+             }};
+       }});
+  stages.push_back(
+      {"keep structure: output", "N small rules in @media blocks written to a file in memory",
+       1000000, [dir](std::size_t n) {
+         auto state = std::make_shared<std::shared_ptr<MergeState>>();
+         auto saved = std::make_shared<bool>(false);
+         SilentLog log;
+         return Trial{
+             [=]() mutable {
+               *state = StructuredStateOf({RulesInGroups(n, ".o"), "z{}"}, dir, dir + "out.css");
+               quorlin::MergeCssFiles(**state, log);
+             },
+             [=]() mutable { *saved = quorlin::SaveMergedCss(**state, log); },
+             [=] { return *saved; }};
+       }});
 
   stages.push_back({"colour table write", "a table of N entries", 1000000, [dir](std::size_t n) {
                       auto table = std::make_shared<velmora::ColorTable>();
