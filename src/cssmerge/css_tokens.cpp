@@ -1,6 +1,5 @@
 #include "cssmerge/css_tokens.h"
 
-#include <bit>
 #include <cstring>
 
 #if defined(__SSE2__)
@@ -10,9 +9,6 @@
 namespace quorlin {
 namespace {
 
-// The bytes that can start or end a token that matters to structure.
-constexpr char kStructuralBytes[] = {'{', '}', '(', ')', '[', ']', ';', '"', '\'', '/', '\\'};
-
 constexpr bool IsLineEnd(char c) {
   return c == '\n' || c == '\r' || c == '\f';
 }
@@ -21,21 +17,41 @@ constexpr char LowerCaseByte(char c) {
   return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
 }
 
-// Which of 64 bytes are structural: bit i stands for byte i.
-std::uint64_t StructuralBitsOf64(const char* bytes) {
-  std::uint64_t bits = 0;
+// Which of 64 bytes are structural ("{", "}", "(", ")", "[", "]", ";", quotes, "/", "\\"), and
+// which of them are ";": bit i stands for byte i.
+struct StructuralBits {
+  std::uint64_t all;
+  std::uint64_t semicolons;
+};
+
+StructuralBits StructuralBitsOf64(const char* bytes) {
+  StructuralBits bits{0, 0};
 #if defined(__SSE2__)
+  // Setting bit 5 folds "[" onto "{" and "]" onto "}"; setting bit 0 folds "(" onto ")".
+  const __m128i bit5 = _mm_set1_epi8(0x20);
+  const __m128i bit0 = _mm_set1_epi8(0x01);
   for (int part = 0; part < 4; ++part) {
     const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes + 16 * part));
-    __m128i found = _mm_setzero_si128();
-    for (const char c : kStructuralBytes)
-      found = _mm_or_si128(found, _mm_cmpeq_epi8(chunk, _mm_set1_epi8(c)));
-    bits |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(found))} << (16 * part);
+    const __m128i folded5 = _mm_or_si128(chunk, bit5);
+    const __m128i semicolons = _mm_cmpeq_epi8(chunk, _mm_set1_epi8(';'));
+    __m128i found = _mm_or_si128(_mm_cmpeq_epi8(folded5, _mm_set1_epi8('{')),
+                                 _mm_cmpeq_epi8(folded5, _mm_set1_epi8('}')));
+    found = _mm_or_si128(found, _mm_cmpeq_epi8(_mm_or_si128(chunk, bit0), _mm_set1_epi8(')')));
+    found = _mm_or_si128(found, _mm_cmpeq_epi8(chunk, _mm_set1_epi8('"')));
+    found = _mm_or_si128(found, _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\'')));
+    found = _mm_or_si128(found, _mm_cmpeq_epi8(chunk, _mm_set1_epi8('/')));
+    found = _mm_or_si128(found, _mm_cmpeq_epi8(chunk, _mm_set1_epi8('\\')));
+    found = _mm_or_si128(found, semicolons);
+    const int shift = 16 * part;
+    bits.all |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(found))} << shift;
+    bits.semicolons |= std::uint64_t{static_cast<std::uint16_t>(_mm_movemask_epi8(semicolons))}
+                       << shift;
   }
 #else
+  static constexpr std::string_view kStructural = "{}()[];\"'/\\";
   for (int i = 0; i < 64; ++i) {
-    for (const char c : kStructuralBytes)
-      bits |= std::uint64_t{bytes[i] == c} << i;
+    bits.all |= std::uint64_t{kStructural.find(bytes[i]) != std::string_view::npos} << i;
+    bits.semicolons |= std::uint64_t{bytes[i] == ';'} << i;
   }
 #endif
   return bits;
@@ -83,15 +99,17 @@ TokenEnd CssStringEnd(std::string_view text, std::size_t pos) {
 
 void CssScanner::LoadWindow(std::size_t base) {
   windowBase_ = base;
-  windowLoaded_ = true;
+  StructuralBits bits;
   if (base + 64 <= text_.size()) {
-    windowBits_ = StructuralBitsOf64(text_.data() + base);
-    return;
+    bits = StructuralBitsOf64(text_.data() + base);
+  } else {
+    // The last bytes, padded with bytes that are not structural.
+    char rest[64] = {};
+    std::memcpy(rest, text_.data() + base, text_.size() - base);
+    bits = StructuralBitsOf64(rest);
   }
-  // The last bytes, padded with bytes that are not structural.
-  char rest[64] = {};
-  std::memcpy(rest, text_.data() + base, text_.size() - base);
-  windowBits_ = StructuralBitsOf64(rest);
+  windowBits_ = bits.all;
+  semicolonBits_ = bits.semicolons;
 }
 
 CssStop CssScanner::UrlStop(std::size_t paren) {
@@ -125,12 +143,13 @@ CssStop CssScanner::UrlStop(std::size_t paren) {
   return {text_.size(), text_.size(), '\0'};
 }
 
-CssStop CssScanner::Next(std::size_t pos) {
+CssStop CssScanner::FindFurther(std::size_t pos, bool semicolons) {
   openAtEnd_ = {};
   while (pos < text_.size()) {
-    if (!windowLoaded_ || pos < windowBase_ || pos >= windowBase_ + 64)
+    if (pos - windowBase_ >= 64 || windowBits_ == 0)
       LoadWindow(pos);
-    const std::uint64_t bits = windowBits_ >> (pos - windowBase_);
+    const std::uint64_t mask = semicolons ? windowBits_ : windowBits_ & ~semicolonBits_;
+    const std::uint64_t bits = mask >> (pos - windowBase_);
     if (bits == 0) {
       pos = windowBase_ + 64;
       continue;

@@ -4,6 +4,7 @@
 // never changed.
 #pragma once
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
@@ -63,28 +64,53 @@ class CssScanner {
   std::string_view text() const { return text_; }
 
   // The first stop at or after `pos`.
-  CssStop Next(std::size_t pos);
+  CssStop Next(std::size_t pos) { return Find(pos, true); }
+  // The same, passing over ";" like any other byte.
+  CssStop NextBracket(std::size_t pos) { return Find(pos, false); }
 
   // The first byte at or after `pos` that is neither white space nor inside a comment;
   // text.size() when there is none.
   std::size_t SkipWhiteSpaceAndComments(std::size_t pos);
 
-  // What the end of the text left open when the last call reached it: the bytes that close an
-  // unfinished comment, string, url( reference or escape; empty when nothing was open.
+  // After a call that reached the end of the text: the bytes that close the comment, string,
+  // url( reference or escape that the end left unfinished; empty when nothing was open.
   std::string_view OpenAtEnd() const { return openAtEnd_; }
 
  private:
-  // The structural bytes of the 64 bytes from `base` on, one bit each.
+  CssStop Find(std::size_t pos, bool semicolons);
+  // Find's way on where the window around `pos` has no stop, or the stop needs a closer look.
+  CssStop FindFurther(std::size_t pos, bool semicolons);
+  // The structural bytes of the 64 bytes from `base` on, one bit each, and the ";" among them.
   void LoadWindow(std::size_t base);
   // After the "(" at `paren` of a "url(": the whole reference's stop, or the "(" alone.
   CssStop UrlStop(std::size_t paren);
 
   std::string_view text_;
+  // Which of the 64 bytes from windowBase_ on are structural, and which are ";": bit i stands
+  // for byte windowBase_ + i. A window without bits (also the first) is loaded again.
   std::size_t windowBase_ = 0;
   std::uint64_t windowBits_ = 0;
-  bool windowLoaded_ = false;
+  std::uint64_t semicolonBits_ = 0;
   std::string_view openAtEnd_;
 };
+
+// Most stops are brackets found in the window already loaded; only the rest leave this line.
+inline CssStop CssScanner::Find(std::size_t pos, bool semicolons) {
+  const std::size_t offset = pos - windowBase_;
+  if (offset < 64) {
+    const std::uint64_t bits = (windowBits_ & ~(semicolons ? 0 : semicolonBits_)) >> offset;
+    if (bits != 0) {
+      const std::size_t at = pos + static_cast<std::size_t>(std::countr_zero(bits));
+      const char c = text_[at];
+      // A "(" after an "l" may open a url( reference, which needs the closer look.
+      if (c == '{' || c == '}' || c == ')' || c == ';' || c == '[' || c == ']' ||
+          (c == '(' && (at == 0 || (text_[at - 1] | 0x20) != 'l'))) {
+        return {at, at + 1, c};
+      }
+    }
+  }
+  return FindFurther(pos, semicolons);
+}
 
 // The bracket that closes the one that `opening` ("{", "(" or "[") opens.
 constexpr char ClosingBracketOf(char opening) {

@@ -76,8 +76,7 @@ class StructuredMerge {
     if (state_.sheets.empty())
       return 0;
     const std::size_t rest = TakeOpening();
-    TakeTopLevel(StatementKind::Import);
-    TakeTopLevel(StatementKind::Namespace);
+    TakeImportsAndNamespaces();
     for (std::size_t s = 0; s < state_.sheets.size(); ++s)
       TakeSheet(s, s == 0 ? rest : 0);
     return count_;
@@ -129,14 +128,22 @@ class StructuredMerge {
     return i;
   }
 
-  // Takes every sheet's top-level statements of one kind, each key once.
-  void TakeTopLevel(StatementKind kind) {
+  // Takes every sheet's top-level @import statements, then its @namespace statements, in file
+  // order, each key once.
+  void TakeImportsAndNamespaces() {
+    std::vector<const CssStatement*> namespaces;
     for (const StyleSheet& sheet : state_.sheets) {
       const std::vector<CssStatement>& statements = sheet.statements;
       for (std::size_t i = 0; i < statements.size(); i = statements[i].end) {
-        if (statements[i].kind == kind && seen_.Insert(statements[i].key))
+        if (statements[i].kind == StatementKind::Import && seen_.Insert(statements[i].key))
           EmitStatement(statements[i]);
+        if (statements[i].kind == StatementKind::Namespace)
+          namespaces.push_back(&statements[i]);
       }
+    }
+    for (const CssStatement* statement : namespaces) {
+      if (seen_.Insert(statement->key))
+        EmitStatement(*statement);
     }
   }
 

@@ -1,6 +1,13 @@
 #include "cssmerge/structured_sheet.h"
 
+#include <algorithm>
+#include <array>
+#include <cstring>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "cssmerge/css_tokens.h"
 
@@ -54,6 +61,35 @@ std::string_view TrimCssWhiteSpace(std::string_view text) {
 // True when the trimmed text is its own key, the usual case, which needs no copy: no comment, no
 // white space but single blanks, and no backslash at its end, whose escaped blank the trim took.
 bool IsNormalCssKey(std::string_view trimmed) {
+  if (!trimmed.empty() && trimmed.back() == '\\')
+    return false;
+#if defined(__SSE2__)
+  // Sixteen bytes at a time, as most selectors are long and plain; a short key is padded with
+  // zeros, and the last sixteen bytes of a long one may overlap those looked at before.
+  const auto isNormalChunk = [](const char* bytes, char before) {
+    const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes));
+    const auto mask = [&chunk](char c) {
+      return static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(chunk, _mm_set1_epi8(c))));
+    };
+    const unsigned blanks = mask(' ');
+    const unsigned blankBefore = (blanks << 1) | (before == ' ' ? 1u : 0u);
+    const unsigned slashBefore = (mask('/') << 1) | (before == '/' ? 1u : 0u);
+    return (mask('\t') | mask('\n') | mask('\r') | mask('\f') | (blanks & blankBefore) |
+            (mask('*') & slashBefore)) == 0;
+  };
+  const char* const bytes = trimmed.data();
+  const std::size_t size = trimmed.size();
+  if (size < 16) {
+    char padded[16] = {};
+    std::memcpy(padded, bytes, size);
+    return isNormalChunk(padded, '\0');
+  }
+  for (std::size_t i = 0; i + 16 < size; i += 16) {
+    if (!isNormalChunk(bytes + i, i > 0 ? bytes[i - 1] : '\0'))
+      return false;
+  }
+  return isNormalChunk(bytes + size - 16, size > 16 ? bytes[size - 17] : '\0');
+#else
   for (std::size_t i = 0; i < trimmed.size(); ++i) {
     const char c = trimmed[i];
     if (c == '\t' || c == '\n' || c == '\r' || c == '\f')
@@ -61,32 +97,46 @@ bool IsNormalCssKey(std::string_view trimmed) {
     if (i > 0 && ((c == ' ' && trimmed[i - 1] == ' ') || (c == '*' && trimmed[i - 1] == '/')))
       return false;
   }
-  return trimmed.empty() || trimmed.back() != '\\';
+  return true;
+#endif
 }
+
+// The bytes at which NormalizeCssKeyInto must look: white space, "/", quotes and "\\".
+constexpr std::array<bool, 256> kKeyBytesToLookAt = [] {
+  std::array<bool, 256> table{};
+  for (const char c : std::string_view(" \t\n\r\f/\"'\\"))
+    table[static_cast<unsigned char>(c)] = true;
+  return table;
+}();
 
 void NormalizeCssKeyInto(std::string_view text, std::string& key) {
   key.clear();
   bool blank = false;
   for (std::size_t i = 0; i < text.size();) {
+    std::size_t end = i;
+    while (end < text.size() && !kKeyBytesToLookAt[static_cast<unsigned char>(text[end])])
+      ++end;
     const char c = text[i];
-    if (IsCssWhiteSpace(c)) {
-      blank = true;
-      ++i;
-      continue;
-    }
-    if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
-      i = CssCommentEnd(text, i).end;
-      continue;
+    if (end == i) {
+      if (IsCssWhiteSpace(c)) {
+        blank = true;
+        ++i;
+        continue;
+      }
+      if (c == '/' && i + 1 < text.size() && text[i + 1] == '*') {
+        i = CssCommentEnd(text, i).end;
+        continue;
+      }
+      if (c == '"' || c == '\'') {
+        end = CssStringEnd(text, i).end;
+      } else {
+        // A "/" that opens no comment, or an escape with the byte it escapes.
+        end = std::min(text.size(), i + (c == '\\' ? 2 : 1));
+      }
     }
     if (blank && !key.empty())
       key.push_back(' ');
     blank = false;
-    std::size_t end = i + 1;
-    if (c == '"' || c == '\'') {
-      end = CssStringEnd(text, i).end;
-    } else if (c == '\\' && i + 1 < text.size()) {
-      end = i + 2;
-    }
     key.append(text.substr(i, end - i));
     i = end;
   }
@@ -109,6 +159,8 @@ class SheetReader {
 
   void Read() {
     statements_.clear();
+    // Most statements end at a "}" of their own.
+    statements_.reserve(static_cast<std::size_t>(std::count(text_.begin(), text_.end(), '}')) + 1);
     if (text_.starts_with(kByteOrderMark)) {
       Add(StatementKind::ByteOrderMark, kByteOrderMark.size(), {}, false);
       previous_ = kNone;
@@ -207,10 +259,13 @@ class SheetReader {
       }
     };
 
+    // A ";" ends an at-rule, or any statement inside a group rule's block; a top-level selector
+    // runs on past it.
+    const bool semicolonEnds = atRule || nested;
     brackets_.clear();
     std::size_t pos = start;
     for (;;) {
-      const CssStop stop = scanner_.Next(pos);
+      const CssStop stop = semicolonEnds ? scanner_.Next(pos) : scanner_.NextBracket(pos);
       pos = stop.end;
       switch (stop.byte) {
         case '\0':
@@ -245,7 +300,7 @@ class SheetReader {
           }
           break;
         case ';':
-          if (brackets_.empty() && (atRule || nested)) {
+          if (brackets_.empty()) {
             addWithoutBlock(stop.position, stop.end);
             return true;
           }
@@ -269,7 +324,7 @@ class SheetReader {
     brackets_.assign(1, '{');
     std::size_t pos = open + 1;
     while (!brackets_.empty()) {
-      const CssStop stop = scanner_.Next(pos);
+      const CssStop stop = scanner_.NextBracket(pos);
       pos = stop.end;
       switch (stop.byte) {
         case '\0':

@@ -284,6 +284,42 @@ TEST(AnalyzeStructuredSheetTest, ReadsDeeplyNestedBlocks) {
   EXPECT_EQ(sheet.statements.front().mend, "}");
 }
 
+struct KeyCase {
+  const char* name;
+  friend void PrintTo(const KeyCase& row, std::ostream* out) { *out << row.name; }
+  std::string selector;
+  std::string key;
+};
+
+class StructuredKeyTest : public ::testing::TestWithParam<KeyCase> {};
+
+// The analysis looks at sixteen bytes at a time to tell whether a selector is its own key.
+TEST_P(StructuredKeyTest, TheAnalysisKeysAsTheNormalisationDoes) {
+  EXPECT_EQ(NormalizedCssKey(GetParam().selector), GetParam().key);
+  StyleSheet sheet("/site/a.css", "x{}" + GetParam().selector + "{y}");
+  ASSERT_EQ(AnalyzeStructuredSheet(sheet), 2u);
+  EXPECT_EQ(sheet.statements[1].key, GetParam().key);
+}
+
+const std::string kFifteen = ".abcdefghijklmn";
+
+INSTANTIATE_TEST_SUITE_P(
+    Selectors, StructuredKeyTest,
+    ::testing::Values(
+        KeyCase{"LongAndPlain", kFifteen + kFifteen + " > .b ", kFifteen + kFifteen + " > .b"},
+        KeyCase{"TwoBlanksAcrossChunks", kFifteen + "  .b", kFifteen + " .b"},
+        KeyCase{"TwoBlanksInTheSecondChunk", kFifteen + kFifteen + "x  .b",
+                kFifteen + kFifteen + "x .b"},
+        KeyCase{"CommentAcrossChunks", kFifteen + "/**/.b", kFifteen + ".b"},
+        KeyCase{"CommentInTheSecondChunk", kFifteen + "xx /* c */ .b", kFifteen + "xx .b"},
+        KeyCase{"LineEndInTheSecondChunk", kFifteen + "x,\n.b", kFifteen + "x, .b"},
+        KeyCase{"FormFeedInTheFirstChunk", ".a\f.b", ".a .b"},
+        KeyCase{"ShortWithTwoBlanks", ".a  b", ".a b"},
+        KeyCase{"SixteenBytesAndACommentAfter", kFifteen + "x/**/", kFifteen + "x"},
+        KeyCase{"SlashWithoutComment", kFifteen + "/ .b", kFifteen + "/ .b"},
+        KeyCase{"EscapedBlankAtTheEnd", kFifteen + "x\\ ", kFifteen + "x\\ "}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return info.param.name; });
+
 TEST(NormalizedCssKeyTest, CollapsesWhiteSpaceOutsideStringsAndDropsComments) {
   EXPECT_EQ(NormalizedCssKey(" \t.a/**/.b  >\r\n  c /* x */ "), ".a.b > c");
   EXPECT_EQ(NormalizedCssKey("[x=' a  b ']  \"c\n d"), "[x=' a  b '] \"c d");
