@@ -11,7 +11,9 @@
 // untimed warm-up round. Between runs the runner syncs the file system (untimed), so that no run
 // pays for writing back another's output. A command that fails stops the runner. With --subject,
 // a line after the table tells how many times faster the subject is than each other command
-// (except the baseline and its variants, whose names begin with the baseline's).
+// (except the baseline and its variants, whose names begin with the baseline's), and one how many
+// times as long as the subject each of the subject's variants takes (names that begin with the
+// subject's and a blank), as the median of the rounds' ratios.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -174,11 +176,14 @@ int main(int argc, char** argv) {
 
   double baselineSeconds = 0;
   double subjectSeconds = 0;
+  const Command* subjectCommand = nullptr;
   for (const Command& command : commands) {
     if (command.name == baseline)
       baselineSeconds = Median(command.seconds);
-    if (command.name == subject)
+    if (command.name == subject) {
       subjectSeconds = Median(command.seconds);
+      subjectCommand = &command;
+    }
   }
   const double megabytes = inputBytes / 1e6;
   std::printf("%s: %.1f MB of input, median of %d interleaved runs\n\n", title.c_str(), megabytes,
@@ -201,7 +206,14 @@ int main(int argc, char** argv) {
   if (subjectSeconds > 0) {
     std::printf("\n");
     for (const Command& command : commands) {
-      if (command.name != subject && !command.name.starts_with(baseline)) {
+      if (command.name.starts_with(subject + " ")) {
+        // Both ran in every round, so that each round gives one ratio under the same load.
+        std::vector<double> ratios;
+        for (std::size_t r = 0; r < command.seconds.size(); ++r)
+          ratios.push_back(command.seconds[r] / subjectCommand->seconds[r]);
+        std::printf("%s takes %.2f times as long as %s.\n", command.name.c_str(), Median(ratios),
+                    subject.c_str());
+      } else if (command.name != subject && !command.name.starts_with(baseline)) {
         std::printf("%s is %.1f times faster than %s.\n", subject.c_str(),
                     Median(command.seconds) / subjectSeconds, command.name.c_str());
       }
