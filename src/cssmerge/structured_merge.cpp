@@ -67,12 +67,18 @@ class StructuredMerge {
 
   std::size_t Run() {
     std::size_t total = 0;
-    for (const StyleSheet& sheet : state_.sheets)
+    std::size_t groups = 0;
+    for (const StyleSheet& sheet : state_.sheets) {
       total += sheet.statements.size();
+      for (const CssStatement& statement : sheet.statements)
+        groups += statement.kind == StatementKind::GroupRule ? 1 : 0;
+    }
     seen_.Clear();
     seen_.Reserve(total);
     pieces_.clear();
-    pieces_.reserve(total);
+    // A piece for each statement and one more for each group rule's closing; only mends, one or
+    // two a file, may need more room.
+    pieces_.reserve(total + groups);
     if (state_.sheets.empty())
       return 0;
     const std::size_t rest = TakeOpening();
@@ -83,13 +89,14 @@ class StructuredMerge {
   }
 
  private:
+  static constexpr std::size_t kLookAhead = 16;
+
   // A group rule whose statements are being merged.
   struct OpenGroup {
     const CssStatement* group;
     // Where its pieces and its count start, so that a group with nothing kept can be taken back.
     std::size_t pieceMark;
     std::size_t countMark;
-    std::size_t context;
   };
 
   void Emit(const CssStatement& statement) {
@@ -151,40 +158,78 @@ class StructuredMerge {
     StyleSheet& sheet = state_.sheets[s];
     const bool firstSheet = s == 0;
     const std::vector<CssStatement>& statements = sheet.statements;
+    KeyStatements(sheet);
     open_.clear();
     for (std::size_t i = from; i < statements.size(); ++i) {
       while (!open_.empty() && open_.back().group->end <= i)
         CloseGroup(firstSheet);
+      // Each key's place in the table is fetched a few statements ahead of its lookup, so that a
+      // large merge seldom waits for memory.
+      if (i + kLookAhead < statements.size())
+        seen_.Prefetch(hashes_[i + kLookAhead]);
       const CssStatement& statement = statements[i];
-      const bool topLevel = open_.empty();
-      const std::size_t context = topLevel ? 0 : open_.back().context;
-      switch (statement.kind) {
-        case StatementKind::ByteOrderMark:
-          continue;
-        case StatementKind::Trivia:
-          if (firstSheet)
-            Emit(statement);
-          continue;
-        case StatementKind::Charset:
-        case StatementKind::Import:
-        case StatementKind::Namespace:
-          if (topLevel)
-            continue;
-          break;
-        case StatementKind::GroupRule:
-          open_.push_back({&statement, pieces_.size(), count_, ContextOf(context, statement.key)});
-          pieces_.push_back({statement.text, statement.key, {}});
-          ++count_;
-          continue;
-        default:
-          break;
+      if (statement.kind == StatementKind::GroupRule) {
+        open_.push_back({&statement, pieces_.size(), count_});
+        pieces_.push_back({statement.text, statement.key, {}});
+        ++count_;
+        continue;
+      }
+      if (keys_[i].data() == nullptr) {
+        if (statement.kind == StatementKind::Trivia && firstSheet)
+          Emit(statement);
+        continue;
       }
       // The first file is taken whole, repeated keys included.
-      if (Take(sheet, context, statement.key) || firstSheet)
+      if (seen_.Insert(keys_[i], hashes_[i]) || firstSheet)
         EmitStatement(statement);
     }
     while (!open_.empty())
       CloseGroup(firstSheet);
+  }
+
+  // Fills keys_ and hashes_ with each statement's key in its context, for the statements that
+  // are taken by key; the others get a key without data. A key inside a group rule is kept as a
+  // line feed, its context's number and the key: no top-level key starts with a line feed, as
+  // keys are trimmed.
+  void KeyStatements(StyleSheet& sheet) {
+    const std::vector<CssStatement>& statements = sheet.statements;
+    keys_.assign(statements.size(), {});
+    hashes_.assign(statements.size(), 0);
+    // The open group rules' ends and contexts, innermost last.
+    std::vector<std::pair<std::size_t, std::size_t>> contexts;
+    for (std::size_t i = 0; i < statements.size(); ++i) {
+      while (!contexts.empty() && contexts.back().first <= i)
+        contexts.pop_back();
+      const CssStatement& statement = statements[i];
+      const std::size_t context = contexts.empty() ? 0 : contexts.back().second;
+      switch (statement.kind) {
+        case StatementKind::ByteOrderMark:
+        case StatementKind::Trivia:
+          continue;
+        case StatementKind::Charset:
+        case StatementKind::Import:
+        case StatementKind::Namespace:
+          // Placed at the top of the output, or dropped, apart from the statements in between.
+          if (contexts.empty())
+            continue;
+          break;
+        case StatementKind::GroupRule:
+          contexts.emplace_back(statement.end, ContextOf(context, statement.key));
+          continue;
+        default:
+          break;
+      }
+      std::string_view key = statement.key;
+      if (context != 0) {
+        scratch_.assign(1, '\n');
+        scratch_.append(reinterpret_cast<const char*>(&context), sizeof context);
+        scratch_.append(key);
+        key = sheet.Keep(scratch_);
+      }
+      // A key without data would read as none.
+      keys_[i] = key.data() != nullptr ? key : std::string_view(statement.text.data(), 0);
+      hashes_[i] = SelectorKeySet::HashOf(key);
+    }
   }
 
   void CloseGroup(bool firstSheet) {
@@ -206,25 +251,14 @@ class StructuredMerge {
     return contexts_.try_emplace(scratch_, contexts_.size() + 1).first->second;
   }
 
-  // Adds the key in its context to the keys seen; true when it was new. A key inside a group rule
-  // is stored as a line feed, its context's number and the key: no top-level key starts with a
-  // line feed, as keys are trimmed.
-  bool Take(StyleSheet& sheet, std::size_t context, std::string_view key) {
-    if (context == 0)
-      return seen_.Insert(key);
-    scratch_.assign(1, '\n');
-    scratch_.append(reinterpret_cast<const char*>(&context), sizeof context);
-    scratch_.append(key);
-    if (seen_.Contains(scratch_))
-      return false;
-    return seen_.Insert(sheet.Keep(scratch_));
-  }
-
   MergeState& state_;
   std::vector<StyleObject>& pieces_;
   SelectorKeySet& seen_;
   std::vector<OpenGroup> open_;
   std::unordered_map<std::string, std::size_t> contexts_;
+  // Each statement's key in its context and its hash, for the sheet being merged.
+  std::vector<std::string_view> keys_;
+  std::vector<std::uint64_t> hashes_;
   std::size_t count_ = 0;
   std::string scratch_;
 };
