@@ -1,10 +1,13 @@
 // scaling-report: times each stage of both programs at the sizes N, 2N and 4N, on inputs made to
 // hurt code whose work is not linear in its input, and prints the ratios of the times.
-//   scaling-report [--runs R] [--scale S] [--only TEXT]
+//   scaling-report [--runs R] [--scale S] [--only TEXT] [--clock wall|cpu]
 // Each time is the median of R runs (default 5) of the stage alone, its input made beforehand,
 // after one run that is not counted.
 // --scale multiplies every N (default 1), for a quick look at smaller sizes; --only keeps the
-// stages whose name or input contains TEXT.
+// stages whose name or input contains TEXT; --clock cpu times the process's processor time
+// (user and system) instead of the wall clock, for a machine that other work keeps busy.
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -48,6 +51,18 @@ struct Stage {
   std::function<Trial(std::size_t n)> make;
 };
 
+bool useProcessorTime = false;
+
+// Seconds on the clock that --clock chose, from an arbitrary start.
+double Now() {
+  if (useProcessorTime) {
+    timespec time{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &time);
+    return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_nsec) * 1e-9;
+  }
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
 double MedianSeconds(const Stage& stage, std::size_t n, int runs) {
   std::vector<double> seconds;
   // One run more than counted: the first, at each size, meets memory that the process has not
@@ -55,16 +70,16 @@ double MedianSeconds(const Stage& stage, std::size_t n, int runs) {
   for (int r = -1; r < runs; ++r) {
     Trial trial = stage.make(n);
     trial.prepare();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = Now();
     trial.run();
-    const auto end = std::chrono::steady_clock::now();
+    const double end = Now();
     if (!trial.check()) {
       std::fprintf(stderr, "scaling-report: %s at %zu gave a wrong result\n", stage.name.c_str(),
                    n);
       std::exit(1);
     }
     if (r >= 0)
-      seconds.push_back(std::chrono::duration<double>(end - start).count());
+      seconds.push_back(end - start);
   }
   std::sort(seconds.begin(), seconds.end());
   return seconds[seconds.size() / 2];
@@ -272,7 +287,7 @@ std::vector<Stage> Stages(const bench::ScratchFolder& folder) {
 
   stages.push_back(
       {"keep structure: merge",
-       "a first sheet of N rules in @media blocks, all repeated in 3 later sheets", 1000000,
+       "a first sheet of N rules in @media blocks, all repeated in 3 later sheets", 500000,
        [](std::size_t n) {
          auto state = std::make_shared<std::shared_ptr<MergeState>>();
          auto kept = std::make_shared<std::size_t>(0);
@@ -285,7 +300,7 @@ std::vector<Stage> Stages(const bench::ScratchFolder& folder) {
              [=] { return *kept == n + (n + 7) / 8; }};
        }});
   stages.push_back({"keep structure: merge", "2 sheets of N nested group rules, a rule in each",
-                    250000, [](std::size_t n) {
+                    100000, [](std::size_t n) {
                       auto state = std::make_shared<std::shared_ptr<MergeState>>();
                       auto kept = std::make_shared<std::size_t>(0);
                       return Trial{
@@ -354,6 +369,8 @@ int main(int argc, char** argv) {
       runs = std::max(1, std::atoi(argv[i + 1]));
     } else if (option == "--scale") {
       scale = std::atof(argv[i + 1]);
+    } else if (option == "--clock") {
+      useProcessorTime = std::string(argv[i + 1]) == "cpu";
     } else if (option == "--only") {
       only = argv[i + 1];
     }
