@@ -75,6 +75,7 @@ class StructuredMerge {
     }
     seen_.Clear();
     seen_.Reserve(total);
+    contexts_.reserve(groups);
     pieces_.clear();
     // A piece for each statement and one more for each group rule's closing; only mends, one or
     // two a file, may need more room.
