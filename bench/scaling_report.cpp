@@ -85,32 +85,43 @@ double MedianSeconds(const Stage& stage, std::size_t n, int runs) {
   return seconds[seconds.size() / 2];
 }
 
-// A state holding the sheets analysed from `texts`, all in `folder`.
+// A state holding the sheets analysed from `texts`, all in `folder`, for a merge in `mode`.
 std::shared_ptr<MergeState> StateOf(const std::vector<std::string>& texts,
-                                    const std::string& folder, const std::string& outputPath) {
+                                    const std::string& folder, const std::string& outputPath,
+                                    quorlin::MergeMode mode = quorlin::MergeMode::CutAtBraces) {
   auto state = std::make_shared<MergeState>();
+  state->mergeMode = mode;
   state->outputPath = outputPath;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     StyleSheet sheet(folder + "s" + std::to_string(i) + ".css", texts[i]);
-    quorlin::AnalyzeStyleSheet(sheet);
+    if (mode == quorlin::MergeMode::KeepStructure) {
+      quorlin::AnalyzeStructuredSheet(sheet);
+    } else {
+      quorlin::AnalyzeStyleSheet(sheet);
+    }
     state->sheets.push_back(std::move(sheet));
   }
   return state;
 }
 
-// The same, read keeping the structure.
+// The state of a keep-structure merge.
 std::shared_ptr<MergeState> StructuredStateOf(const std::vector<std::string>& texts,
                                               const std::string& folder,
                                               const std::string& outputPath) {
-  auto state = std::make_shared<MergeState>();
-  state->mergeMode = quorlin::MergeMode::KeepStructure;
-  state->outputPath = outputPath;
-  for (std::size_t i = 0; i < texts.size(); ++i) {
-    StyleSheet sheet(folder + "s" + std::to_string(i) + ".css", texts[i]);
-    quorlin::AnalyzeStructuredSheet(sheet);
-    state->sheets.push_back(std::move(sheet));
-  }
-  return state;
+  return StateOf(texts, folder, outputPath, quorlin::MergeMode::KeepStructure);
+}
+
+// Writing the merge of `text` and one more rule to a file in `dir`, in `mode`.
+Trial OutputTrial(std::string text, const std::string& dir, quorlin::MergeMode mode) {
+  auto state = std::make_shared<std::shared_ptr<MergeState>>();
+  auto saved = std::make_shared<bool>(false);
+  SilentLog log;
+  return Trial{[=]() mutable {
+                 *state = StateOf({text, "z{}"}, dir, dir + "out.css", mode);
+                 quorlin::MergeCssFiles(**state, log);
+               },
+               [=]() mutable { *saved = quorlin::SaveMergedCss(**state, log); },
+               [=] { return *saved; }};
 }
 
 // `depth` group rules, each inside the one before and each holding one rule before the next.
@@ -214,16 +225,7 @@ std::vector<Stage> Stages(const bench::ScratchFolder& folder) {
 
   stages.push_back(
       {"merged output", "N small rules written to a file in memory", 1000000, [dir](std::size_t n) {
-         auto state = std::make_shared<std::shared_ptr<MergeState>>();
-         auto saved = std::make_shared<bool>(false);
-         SilentLog log;
-         return Trial{
-             [=]() mutable {
-               *state = StateOf({bench::SmallRulesSheet(n, ".o"), "z{}"}, dir, dir + "out.css");
-               quorlin::MergeCssFiles(**state, log);
-             },
-             [=]() mutable { *saved = quorlin::SaveMergedCss(**state, log); },
-             [=] { return *saved; }};
+         return OutputTrial(bench::SmallRulesSheet(n, ".o"), dir, quorlin::MergeMode::CutAtBraces);
        }});
 
   stages.push_back({"link search", "a head of N link elements, only the last with an HREF", 100000,
@@ -326,16 +328,7 @@ std::vector<Stage> Stages(const bench::ScratchFolder& folder) {
   stages.push_back(
       {"keep structure: output", "N small rules in @media blocks written to a file in memory",
        1000000, [dir](std::size_t n) {
-         auto state = std::make_shared<std::shared_ptr<MergeState>>();
-         auto saved = std::make_shared<bool>(false);
-         SilentLog log;
-         return Trial{
-             [=]() mutable {
-               *state = StructuredStateOf({RulesInGroups(n, ".o"), "z{}"}, dir, dir + "out.css");
-               quorlin::MergeCssFiles(**state, log);
-             },
-             [=]() mutable { *saved = quorlin::SaveMergedCss(**state, log); },
-             [=] { return *saved; }};
+         return OutputTrial(RulesInGroups(n, ".o"), dir, quorlin::MergeMode::KeepStructure);
        }});
 
   stages.push_back({"colour table write", "a table of N entries", 1000000, [dir](std::size_t n) {
