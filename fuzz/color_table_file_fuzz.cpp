@@ -1,13 +1,16 @@
 // The colour-table file read on any bytes: it either gives a table or fails and leaves the
-// target alone. What it reads can be written again: every name the reader gives passes the
-// editor's check of storable names (unless it holds a zero byte, which the writer cuts), and
-// every colour that is not negative keeps its value through its text form.
+// target alone. What it reads can be written again: the table is saved exactly when the format
+// can hold all its names (a zero byte is the one thing the reader takes that it cannot), and the
+// saved file reads back with the same names and with every colour that is not negative.
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 #include "colortable/color_table_file.h"
 #include "fuzz_check.h"
+#include "markup/markup_document.h"
+#include "scratch_folder.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   using lumen_fuzz::Require;
@@ -22,11 +25,26 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   }
   ColorTable again;
   Require(ParseColorTableText(bytes, again) && again == table, "reading is deterministic");
+  bool storable = true;
   for (const ColorEntry& entry : table) {
-    if (entry.name.find('\0') == std::string_view::npos)
-      Require(CanStoreColorName(entry.name), "a name that was read can be stored");
+    const bool hasZero = entry.name.find('\0') != std::string::npos;
+    Require(CanWriteMarkupText(entry.name) != hasZero, "a name that was read can be stored");
+    storable = storable && !hasZero;
     if (entry.color >= 0)
       Require(ParseColor(FormatColor(entry.color)) == entry.color, "colour text round trip");
+  }
+
+  const std::string path = lumen_fuzz::Scratch().path() + "/color.xml";
+  Require(WriteColorTableFile(path, table) == storable, "saved exactly when storable");
+  if (!storable)
+    return 0;
+  ColorTable back;
+  Require(ReadColorTableFile(path, back) == ReadColorTableResult::Read, "a saved table reads");
+  Require(back.size() == table.size(), "a saved table keeps its entries");
+  for (std::size_t i = 0; i < table.size(); ++i) {
+    Require(back[i].name == table[i].name, "a saved table keeps its names");
+    if (table[i].color >= 0)
+      Require(back[i].color == table[i].color, "a saved table keeps its colours");
   }
   return 0;
 }

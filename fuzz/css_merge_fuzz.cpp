@@ -14,6 +14,9 @@
 #include <utility>
 #include <vector>
 
+#include "cssmerge/css_merge.h"
+#include "cssmerge/css_output.h"
+#include "cssmerge/css_reading.h"
 #include "cssmerge/file_paths.h"
 #include "cssmerge/structured_sheet.h"
 #include "cssmerge/style_sheet.h"

@@ -1,5 +1,6 @@
-// The markup reader on any bytes: it either reads a tree or raises one of its fixed messages.
-// A tree whose texts keep the format's limits is written and must read back equal.
+// The markup reader on any bytes: it either reads a tree or raises one of the parser's codes.
+// The writer refuses exactly the trees whose names or values the format cannot hold, and writes
+// every other tree so that it reads back equal.
 #include <algorithm>
 #include <array>
 #include <cstddef>
@@ -17,46 +18,23 @@ using velmora::MarkupAttribute;
 using velmora::MarkupDocument;
 using velmora::MarkupElement;
 using velmora::MarkupError;
+using velmora::MarkupErrorCode;
 
-constexpr std::array<std::string_view, 13> kMessages = {
-    "file header read error",
-    "file read start element error",
-    "file read element identifier error",
-    "file read element value identifier error",
-    "file read attribute name identifier error",
-    "file read attribute value identifier error",
-    "file read element end identifier error",
-    "file read element start,end identifier not match error",
-    "file read end element error",
-    "file reach eof on string",
-    "file reach eof after identifier",
-    "file read element nesting too deep error",
-    "file open error for reading.",
+// The codes of parsing; opening, reading and writing files have their own.
+constexpr std::array<MarkupErrorCode, 12> kParseCodes = {
+    MarkupErrorCode::BadHeader,          MarkupErrorCode::NoStartElement,
+    MarkupErrorCode::NoElementName,      MarkupErrorCode::BadElementValue,
+    MarkupErrorCode::BadAttributeName,   MarkupErrorCode::BadAttributeValue,
+    MarkupErrorCode::NoEndName,          MarkupErrorCode::EndNameMismatch,
+    MarkupErrorCode::BadEndElement,      MarkupErrorCode::EndOfFileInString,
+    MarkupErrorCode::EndOfFileAfterName, MarkupErrorCode::NestingTooDeep,
 };
 
-bool IsName(std::string_view name) {
-  return !name.empty() && std::all_of(name.begin(), name.end(), [](char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-  });
-}
-
-// The writer stops a text at a zero byte; a quote needs a backslash before it, and a final
-// backslash would swallow the closing quote.
-bool IsWritableValue(std::string_view value) {
-  if (value.find('\0') != std::string_view::npos)
-    return false;
-  for (std::size_t i = 0; i < value.size(); ++i) {
-    if (value[i] == '"' && (i == 0 || value[i - 1] != '\\'))
-      return false;
-  }
-  return value.empty() || value.back() != '\\';
-}
-
 bool KeepsTheFormatsLimits(const MarkupElement& element) {
-  if (!IsName(element.name) || !IsWritableValue(element.value))
+  if (!velmora::IsMarkupName(element.name) || !velmora::CanWriteMarkupText(element.value))
     return false;
   for (const MarkupAttribute& attribute : element.attributes) {
-    if (!IsName(attribute.name) || !IsWritableValue(attribute.value))
+    if (!velmora::IsMarkupName(attribute.name) || !velmora::CanWriteMarkupText(attribute.value))
       return false;
   }
   return std::all_of(element.children.begin(), element.children.end(), KeepsTheFormatsLimits);
@@ -70,13 +48,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     velmora::ParseMarkupDocument(bytes, document);
   } catch (const MarkupError& error) {
-    Require(std::find(kMessages.begin(), kMessages.end(), error.message) != kMessages.end(),
-            "the reader fails only with its own messages");
+    Require(std::find(kParseCodes.begin(), kParseCodes.end(), error.code) != kParseCodes.end(),
+            "the reader fails only with the parser's codes");
     return 0;
   }
-  if (!KeepsTheFormatsLimits(document.root))
+  std::string written;
+  try {
+    written = velmora::FormatMarkupDocument(document);
+  } catch (const MarkupError& error) {
+    Require(error.code == MarkupErrorCode::UnwritableText && !KeepsTheFormatsLimits(document.root),
+            "the writer refuses only trees that break the format's limits");
     return 0;
-  const std::string written = velmora::FormatMarkupDocument(document);
+  }
+  Require(KeepsTheFormatsLimits(document.root), "the writer refuses trees that break the limits");
   MarkupDocument again;
   try {
     velmora::ParseMarkupDocument(written, again);

@@ -12,8 +12,6 @@
 namespace velmora {
 namespace {
 
-constexpr std::string_view kOpenForReadingFailed = "file open error for reading.";
-
 int HexDigitValue(char c) {
   if (c >= '0' && c <= '9')
     return c - '0';
@@ -75,7 +73,7 @@ bool EnsureFolder(const std::string& path) {
       exists = true;
       break;
     }
-    const std::size_t slash = current.rfind(kPathSeparator);
+    const std::size_t slash = current.find_last_of(kPathSeparators);
     if (slash == std::string::npos)
       break;
     missing.push_back(current);
@@ -128,33 +126,17 @@ ColorValue ParseColor(std::string_view text) {
   return static_cast<ColorValue>(value);
 }
 
-bool CanStoreColorName(std::string_view name) {
-  // The writer stops a text at a zero byte, so such a name would not read back as it was.
-  if (name.find('\0') != std::string_view::npos)
-    return false;
-  // An unescaped quote would end the value early, a final backslash would swallow its closing
-  // quote: either way the file would no longer read.
-  for (std::size_t i = 0; i < name.size(); ++i) {
-    if (name[i] == '"' && (i == 0 || name[i - 1] != '\\'))
-      return false;
-  }
-  return name.empty() || name.back() != '\\';
-}
-
-bool ReadColorTableFile(const std::string& path, ColorTable& target, bool* openFailed) {
-  if (openFailed != nullptr)
-    *openFailed = false;
+ReadColorTableResult ReadColorTableFile(const std::string& path, ColorTable& target) {
   try {
     MarkupDocument document;
     ReadMarkupDocument(path, document);
     target = TableOfDocument(document);
-    return true;
+    return ReadColorTableResult::Read;
   } catch (const MarkupError& error) {
-    if (openFailed != nullptr)
-      *openFailed = error.message == kOpenForReadingFailed;
-    return false;
+    return error.code == MarkupErrorCode::OpenForReadingFailed ? ReadColorTableResult::OpenFailed
+                                                               : ReadColorTableResult::Unreadable;
   } catch (const std::exception&) {
-    return false;
+    return ReadColorTableResult::Unreadable;
   }
 }
 
@@ -202,15 +184,14 @@ void LoadAtStartup(ColorTableModel& model, const std::string& documentsFolder,
                    ColorTableUser& user) {
   model.selectedIndex = -1;
   const std::string path = ColorTablePath(documentsFolder);
-  bool openFailed = false;
-  bool loaded = ReadColorTableFile(path, model.currentColors, &openFailed);
+  ReadColorTableResult read = ReadColorTableFile(path, model.currentColors);
   // Only a file that cannot be opened at all is replaced: one that opens but does not read as a
   // colour table is the user's and stays untouched.
-  if (!loaded && openFailed) {
+  if (read == ReadColorTableResult::OpenFailed) {
     WriteDefaultColorTableFile(documentsFolder);
-    loaded = ReadColorTableFile(path, model.currentColors);
+    read = ReadColorTableFile(path, model.currentColors);
   }
-  if (!loaded) {
+  if (read != ReadColorTableResult::Read) {
     user.ShowMessage("Fail to load color table, please close this program and execute again.");
     return;
   }
@@ -232,7 +213,7 @@ bool ImportColorTable(ColorTableModel& model, ColorTableUser& user) {
   const std::optional<std::string> path = user.ChooseImportFile();
   if (!path)
     return false;
-  if (!ReadColorTableFile(*path, model.currentColors)) {
+  if (ReadColorTableFile(*path, model.currentColors) != ReadColorTableResult::Read) {
     user.ShowMessage("Fail to load the color table.");
     return false;
   }

@@ -21,7 +21,8 @@ class ColorTableUser {
   virtual void ShowMessage(const std::string& text) = 0;
   // A question with the question icon: Yes and No, plus Cancel when `withCancel`.
   virtual Answer Ask(const std::string& question, bool withCancel) = 0;
-  // The Import chooser (existing *.xml files only); nothing when cancelled.
+  // The Import chooser (existing *.xml files only), starting with the file name
+  // kImportInitialFileName; nothing when cancelled.
   virtual std::optional<std::string> ChooseImportFile() = 0;
   // The Export chooser, titled "Export as", adding ".xml" and asking before replacing a file;
   // nothing when cancelled.
@@ -31,6 +32,8 @@ class ColorTableUser {
 // The choosers' filter: description, then pattern.
 inline constexpr std::string_view kColorTableFilterName = "Lumenframe Color Table XML File(*.xml)";
 inline constexpr std::string_view kColorTableFilterPattern = "*.xml";
+// What the Import chooser's file name box holds when it opens.
+inline constexpr std::string_view kImportInitialFileName = "*.xml";
 
 // `documentsFolder` is the user's documents folder; the table lives in its "Lumenframe" folder.
 std::string ColorTableFolder(const std::string& documentsFolder);
@@ -44,15 +47,21 @@ std::string FormatColor(ColorValue color);
 // strtol base 16 on a 32-bit long: clamps to 0x7FFFFFFF / -0x80000000, text without digits is 0.
 ColorValue ParseColor(std::string_view text);
 
-// Whether the file format can hold the name: no double quote without a backslash before it, and
-// no backslash at the end.
-bool CanStoreColorName(std::string_view name);
+enum class ReadColorTableResult {
+  Read,
+  // The file could not be opened at all, as when it does not exist yet.
+  OpenFailed,
+  // The file opened but could not be read, or is no markup document: it is not to be replaced.
+  Unreadable,
+};
 
-// Replaces `target` with the file's table; on failure `target` is unchanged, and `openFailed`
-// (when given) tells whether the file could not be opened at all.
-bool ReadColorTableFile(const std::string& path, ColorTable& target, bool* openFailed = nullptr);
-// The same for `bytes`, the content of a colour-table file.
+// Replaces `target` with the file's table when the result is Read; otherwise `target` is
+// unchanged.
+ReadColorTableResult ReadColorTableFile(const std::string& path, ColorTable& target);
+// The same for `bytes`, the content of a colour-table file: true when they read as a table.
 bool ParseColorTableText(std::string_view bytes, ColorTable& target);
+// False when the file cannot be written, or when a name cannot be stored in the format
+// (CanWriteMarkupText): then no file is created or changed. What is written reads back equal.
 bool WriteColorTableFile(const std::string& path, const ColorTable& table);
 // Writes the factory table as color.xml, creating the folder; failures are ignored.
 void WriteDefaultColorTableFile(const std::string& documentsFolder);

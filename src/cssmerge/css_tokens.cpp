@@ -2,7 +2,10 @@
 
 #include <cstring>
 
-#if defined(__SSE2__)
+// LUMEN_PORTABLE_FALLBACKS builds the plain loops that targets without SSE2 run, so that they are
+// tested on machines that have it.
+#if defined(__SSE2__) && !defined(LUMEN_PORTABLE_FALLBACKS)
+#define QUORLIN_SCAN_WITH_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -26,7 +29,7 @@ struct StructuralBits {
 
 StructuralBits StructuralBitsOf64(const char* bytes) {
   StructuralBits bits{0, 0};
-#if defined(__SSE2__)
+#if defined(QUORLIN_SCAN_WITH_SSE2)
   // Setting bit 5 folds "[" onto "{" and "]" onto "}"; setting bit 0 folds "(" onto ")".
   const __m128i bit5 = _mm_set1_epi8(0x20);
   const __m128i bit0 = _mm_set1_epi8(0x01);

@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <utility>
 
 namespace quorlin {
@@ -26,6 +27,11 @@ FileFaultHook& FaultHook() {
 bool Injected(FileStep step) {
   const FileFaultHook& hook = FaultHook();
   return hook && hook(step);
+}
+
+std::size_t& ReadRoomLimit() {
+  static std::size_t limit = 0;
+  return limit;
 }
 
 std::string FolderOf(const std::string& path) {
@@ -136,7 +142,10 @@ ReadOutcome ReadWholeFileInto(const std::string& path, Bytes& content) {
     return ReadOutcome::OpenFailed;
   // Read straight into the result. One byte beyond the expected size lets the end of the file
   // show without growing; a file that grows meanwhile is still read whole.
-  Bytes bytes = WithRoom(static_cast<std::size_t>(st.st_size) + 1, &content);
+  const std::size_t room = static_cast<std::size_t>(st.st_size) + 1;
+  if (ReadRoomLimit() != 0 && room > ReadRoomLimit())
+    throw std::bad_alloc();
+  Bytes bytes = WithRoom(room, &content);
   std::size_t filled = 0;
   for (;;) {
     if (filled == RoomOf(bytes))
@@ -305,6 +314,10 @@ std::string CurrentFolder() {
 
 void SetFileFaultHook(FileFaultHook hook) {
   FaultHook() = std::move(hook);
+}
+
+void SetReadRoomLimit(std::size_t bytes) {
+  ReadRoomLimit() = bytes;
 }
 
 }  // namespace quorlin

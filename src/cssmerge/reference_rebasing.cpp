@@ -1,25 +1,25 @@
 #include "cssmerge/reference_rebasing.h"
 
+#include <algorithm>
+
 #include "cssmerge/file_paths.h"
 
 namespace quorlin {
 namespace {
 
-// The folder of a path in the form the merge compares folders in: slashes, trimmed.
+// The folder of a path in the form the merge compares and relates folders in: slashes, trimmed,
+// and "." and ".." resolved by name, so that the references written lead where web addresses do.
 std::string ComparableFolder(std::string_view path) {
   std::string folder = FolderOfPath(path);
-  for (char& c : folder) {
-    if (c == '\\')
-      c = '/';
-  }
-  return std::string(Trim(folder));
+  std::replace(folder.begin(), folder.end(), '\\', '/');
+  return NormalPath(Trim(folder));
 }
 
 }  // namespace
 
 ReferenceRebaser::ReferenceRebaser(std::string_view sheetPath, std::string_view outputPath)
-    : sheetFolder_(FolderOfPath(sheetPath)), outputFolder_(ComparableFolder(outputPath)) {
-  needed_ = !EqualIgnoringCase(ComparableFolder(sheetPath), outputFolder_);
+    : sheetFolder_(ComparableFolder(sheetPath)), outputFolder_(ComparableFolder(outputPath)) {
+  needed_ = !EqualIgnoringCase(sheetFolder_, outputFolder_);
 }
 
 bool ReferenceRebaser::Rebases(std::string_view reference) const {

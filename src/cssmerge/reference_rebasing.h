@@ -6,8 +6,8 @@
 
 namespace quorlin {
 
-// Rebases the references of one sheet. Folders are compared with slashes, trimmed, and without
-// regard to letter case.
+// Rebases the references of one sheet. Folders are compared with slashes, trimmed, "." and ".."
+// resolved by name, and without regard to letter case.
 class ReferenceRebaser {
  public:
   ReferenceRebaser(std::string_view sheetPath, std::string_view outputPath);

@@ -1,6 +1,6 @@
-// The keep-structure merge mode. A front-end selects it for a run by setting
-// MergeState::mergeMode to MergeMode::KeepStructure before the run's first step; the five steps
-// and their log then run as in the default mode, with these differences:
+// The keep-structure merge mode, the steps' MergeState::mergeMode MergeMode::KeepStructure (a
+// run sets it from its input). The five steps and their log run as in the default mode, with
+// these differences:
 // - ReadCssFiles logs kKeepStructureLogLine after its header and cuts each file into statements
 //   (structured_sheet.h), which its lines count, nested ones included.
 // - MergeCssFiles calls MergeKeepingStructure, and its line counts the statements kept.

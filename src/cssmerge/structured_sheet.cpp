@@ -5,7 +5,10 @@
 #include <cstring>
 #include <vector>
 
-#if defined(__SSE2__)
+// LUMEN_PORTABLE_FALLBACKS builds the plain loops that targets without SSE2 run, so that they are
+// tested on machines that have it.
+#if defined(__SSE2__) && !defined(LUMEN_PORTABLE_FALLBACKS)
+#define QUORLIN_SCAN_WITH_SSE2
 #include <emmintrin.h>
 #endif
 
@@ -63,7 +66,7 @@ std::string_view TrimCssWhiteSpace(std::string_view text) {
 bool IsNormalCssKey(std::string_view trimmed) {
   if (!trimmed.empty() && trimmed.back() == '\\')
     return false;
-#if defined(__SSE2__)
+#if defined(QUORLIN_SCAN_WITH_SSE2)
   // Sixteen bytes at a time, as most selectors are long and plain; a short key is padded with
   // zeros, and the last sixteen bytes of a long one may overlap those looked at before.
   const auto isNormalChunk = [](const char* bytes, char before) {

@@ -11,6 +11,7 @@
 #include "editor/color_value.h"
 #include "editor/dialog_main.h"
 #include "editor/rectangle_outline.h"
+#include "markup/markup_document.h"
 
 namespace velmora {
 
@@ -179,7 +180,7 @@ void CDialogMain::InvalidateList() {
 void CDialogMain::OnAdd() {
   const std::string name = nameEdit->text().toLocal8Bit().toStdString();
   // The file could not be read back with such a name, and the next start would find no table.
-  if (!CanStoreColorName(name)) {
+  if (!CanWriteMarkupText(name)) {
     user.ShowMessage(
         "The name cannot be stored: a double quote needs a backslash before it, and a name "
         "cannot end with a backslash.");

@@ -6,6 +6,7 @@
 #include <QFrame>
 #include <QGroupBox>
 #include <QIcon>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -14,7 +15,6 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
@@ -27,6 +27,7 @@
 #include "editor/color_list_view.h"
 #include "editor/color_panel.h"
 #include "editor/palette_image.h"
+#include "editor/qt_color_table_user.h"
 
 namespace velmora {
 
@@ -92,11 +93,74 @@ class FrameGroupBox : public QGroupBox {
   QRegion paintedParts;
 };
 
+bool IsDigit(QChar c) {
+  return c >= u'0' && c <= u'9';
+}
+
+// An R/G/B edit takes typed digits only, as a number-only edit control does. Pasted or dropped
+// text goes in as it is: the change handler converts it as a typed number and corrects the range.
+class ChannelEdit : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    if (TypesNonDigits(*event)) {
+      event->ignore();
+      return;
+    }
+    QLineEdit::keyPressEvent(event);
+  }
+  // Text that an input method composes is typed too.
+  void inputMethodEvent(QInputMethodEvent* event) override {
+    const QString committed = event->commitString();
+    if (std::all_of(committed.begin(), committed.end(), IsDigit)) {
+      QLineEdit::inputMethodEvent(event);
+      return;
+    }
+    QInputMethodEvent withoutCommit(event->preeditString(), event->attributes());
+    QLineEdit::inputMethodEvent(&withoutCommit);
+  }
+
+ private:
+  static bool TypesNonDigits(const QKeyEvent& event) {
+    // Control alone (or with Shift) makes a shortcut such as paste, which types nothing.
+    const Qt::KeyboardModifiers held =
+        event.modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (held == Qt::ControlModifier) {
+      return false;
+    }
+    // Editing keys carry control characters (Backspace, Delete), which insert nothing.
+    const QString text = event.text();
+    return std::any_of(text.begin(), text.end(),
+                       [](QChar c) { return c.category() != QChar::Other_Control && !IsDigit(c); });
+  }
+};
+
 }  // namespace
+
+CDialogMain::CDialogMain(std::string documentsFolder, ScreenSource& screen, QWidget* parent)
+    : CDialogMain(std::move(documentsFolder), nullptr, &screen, nullptr, parent) {}
 
 CDialogMain::CDialogMain(std::string documentsFolder, ColorTableUser& user, ScreenSource& screen,
                          QWidget* parent)
-    : QDialog(parent), documentsFolder(std::move(documentsFolder)), user(user), screen(screen) {
+    : CDialogMain(std::move(documentsFolder), &user, &screen, nullptr, parent) {}
+
+CDialogMain::CDialogMain(std::string documentsFolder, PortalColorPicker& picker, QWidget* parent)
+    : CDialogMain(std::move(documentsFolder), nullptr, nullptr, &picker, parent) {}
+
+CDialogMain::CDialogMain(std::string documentsFolder, ColorTableUser& user,
+                         PortalColorPicker& picker, QWidget* parent)
+    : CDialogMain(std::move(documentsFolder), &user, nullptr, &picker, parent) {}
+
+CDialogMain::CDialogMain(std::string documentsFolder, ColorTableUser* givenUser,
+                         ScreenSource* screen, PortalColorPicker* picker, QWidget* parent)
+    : QDialog(parent),
+      documentsFolder(std::move(documentsFolder)),
+      ownUser(givenUser != nullptr ? nullptr : std::make_unique<QtColorTableUser>(this)),
+      user(givenUser != nullptr ? *givenUser : *ownUser),
+      screen(screen),
+      picker(picker) {
   setWindowTitle(QStringLiteral("Velmora for Lumenframe"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -122,6 +186,9 @@ CDialogMain::CDialogMain(std::string documentsFolder, ColorTableUser& user, Scre
 
   CreateControls();
   qApp->installEventFilter(this);
+  // The window is created before the start-up load, so that a message box of the load is tied to
+  // it rather than standing alone.
+  create();
   OnInitDialog();
 }
 
@@ -165,16 +232,17 @@ void CDialogMain::CreateControls() {
     label->setAttribute(Qt::WA_TransparentForMouseEvents);
     return label;
   };
-  const auto edit = [this](const char* objectName, QRect place) {
-    auto* lineEdit = new QLineEdit(this);
+  const auto placeEdit = [](QLineEdit* lineEdit, const char* objectName, QRect place) {
     lineEdit->setObjectName(QLatin1String(objectName));
     lineEdit->setGeometry(place);
     return lineEdit;
   };
+  const auto edit = [&](const char* objectName, QRect place) {
+    return placeEdit(new QLineEdit(this), objectName, place);
+  };
   const auto channelEdit = [&](const char* objectName, QRect place) {
-    QLineEdit* lineEdit = edit(objectName, place);
-    lineEdit->setValidator(
-        new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), lineEdit));
+    QLineEdit* lineEdit = placeEdit(new ChannelEdit(this), objectName, place);
+    lineEdit->setInputMethodHints(Qt::ImhDigitsOnly);
     connect(lineEdit, &QLineEdit::textChanged, this,
             [this, lineEdit] { OnColorEditChanged(lineEdit); });
     return lineEdit;
@@ -273,7 +341,11 @@ void CDialogMain::OnInitDialog() {
   samplerSource = QRect(280, 352, 20, 20);
   listArea = QRect(QPoint(19, 28), QPoint(212, 489));
   colorPanelArea = QRect(QPoint(261, 180), QPoint(599, 261));
-  timerId = startTimer(kSamplerPeriodMs);
+  if (picker) {
+    SetUpPicker();
+  } else {
+    timerId = startTimer(kSamplerPeriodMs);
+  }
   nameEdit->setText(QStringLiteral("Royal Blue"));
   listScrollBar->setRange(0, ScrollMaximumFor(static_cast<int>(tableModel.currentColors.size())));
   ShowNewColor();
@@ -306,7 +378,9 @@ void CDialogMain::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     ListClick(at.x(), at.y());
     if (InPickRegion(at.x(), at.y())) {
-      PickScreenColor();
+      PickScreenColor(at);
+    } else if (picker && SamplerViewArea().contains(at)) {
+      StartPick();
     }
   }
   QDialog::mousePressEvent(event);
@@ -316,7 +390,7 @@ void CDialogMain::mouseMoveEvent(QMouseEvent* event) {
   if (event->buttons() & Qt::LeftButton) {
     const QPoint at = event->position().toPoint();
     if (InPickRegion(at.x(), at.y())) {
-      PickScreenColor();
+      PickScreenColor(at);
     }
   }
   QDialog::mouseMoveEvent(event);

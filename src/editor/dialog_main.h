@@ -6,20 +6,25 @@
 #include <QFont>
 #include <QRect>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 
 #include "colortable/color_table.h"
 #include "colortable/color_table_file.h"
-#include "editor/screen_source.h"
 
 class QCheckBox;
+class QLabel;
 class QLineEdit;
 class QPainter;
 class QPushButton;
 class QScrollBar;
 
 namespace velmora {
+
+class PortalColorPicker;
+class QtColorTableUser;
+class ScreenSource;
 
 // The dialog of 606 x 544 client pixels. Every control sits at its template place in dialog
 // units of 1.5 x 1.625 pixels, and everything it paints or hit-tests is a fixed client pixel
@@ -29,9 +34,17 @@ class CDialogMain : public QDialog {
   Q_OBJECT
 
  public:
-  // Loads the colour table of `documentsFolder` at once (asking `user` on failure) and starts
-  // sampling `screen`.
+  // Creates its window, loads the colour table of `documentsFolder` at once and starts sampling
+  // `screen` live. Messages, questions and file choosers open over the dialog itself.
+  CDialogMain(std::string documentsFolder, ScreenSource& screen, QWidget* parent = nullptr);
+  // The same where no client may read the screen: Enter and a click on the sampler's view ask
+  // `picker`, and the view shows the last picked colour with a line of text
+  // (samplerMessage) that says what to do.
+  CDialogMain(std::string documentsFolder, PortalColorPicker& picker, QWidget* parent = nullptr);
+  // The same two, speaking to the user through `user`.
   CDialogMain(std::string documentsFolder, ColorTableUser& user, ScreenSource& screen,
+              QWidget* parent = nullptr);
+  CDialogMain(std::string documentsFolder, ColorTableUser& user, PortalColorPicker& picker,
               QWidget* parent = nullptr);
   ~CDialogMain() override;
 
@@ -46,6 +59,8 @@ class CDialogMain : public QDialog {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // Also gets the second press of a double-click, which QWidget's double-click handler passes
+  // on: a double-click is two presses, so on the "N"/"C" letter it switches twice.
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
@@ -78,7 +93,8 @@ class CDialogMain : public QDialog {
 
   // The new-colour panel (color_panel.cpp).
   void DrawColorPanel(QPainter& painter);
-  void PickScreenColor();
+  // `at`: the press's client point, whose pixel is read where the screen cannot be.
+  void PickScreenColor(QPoint at);
   void ShowNewColor();
   void ReadColorEdits();
   void OnColorEditChanged(QLineEdit* edit);
@@ -86,11 +102,25 @@ class CDialogMain : public QDialog {
   // The screen sampler (screen_sampler.cpp).
   void DrawSampler(QPainter& painter);
   void OnTimer();
+  QRect SamplerViewArea() const;
+  void ShowSampledFields();
   void TakeSampledColor();
+  void SetUpPicker();
+  void StartPick();
+  void OnColorPicked(ColorValue color);
+  void OnPickerAvailability(bool available);
+
+  // Without a `user`, the Qt boxes over this dialog.
+  CDialogMain(std::string documentsFolder, ColorTableUser* user, ScreenSource* screen,
+              PortalColorPicker* picker, QWidget* parent);
 
   const std::string documentsFolder;
+  // The Qt boxes over this dialog, unless a user was given.
+  std::unique_ptr<QtColorTableUser> ownUser;
   ColorTableUser& user;
-  ScreenSource& screen;
+  // Exactly one of the two is set.
+  ScreenSource* const screen;
+  PortalColorPicker* const picker;
 
   int timerId = 0;
   QRect samplerSource;
@@ -102,7 +132,8 @@ class CDialogMain : public QDialog {
   std::uint8_t settingEdits = 0;
   ColorValue newColor = 0xFF8000;
   ColorValue sampledColor = 0;
-  // Whether the last sampler pass could read the screen; sampledColor means nothing otherwise.
+  // Whether the last sampler pass could read the screen, or a colour has been picked;
+  // sampledColor means nothing otherwise.
   bool screenReadable = false;
   ColorTableModel tableModel;
   // Held while painting, also by the timer's sampler pass; re-entrant as painting may nest.
@@ -129,6 +160,7 @@ class CDialogMain : public QDialog {
   QPushButton* topButton = nullptr;
   QPushButton* bottomButton = nullptr;
   QCheckBox* samplerCheck = nullptr;
+  QLabel* samplerMessage = nullptr;
 };
 
 }  // namespace velmora

@@ -11,6 +11,10 @@ namespace {
 
 const QString kTitle = QStringLiteral("Velmora");
 
+QString Latin1Text(std::string_view text) {
+  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 std::optional<std::string> RunChooser(QFileDialog& chooser) {
   chooser.setNameFilter(ColorTableFileFilter());
   if (chooser.exec() != QDialog::Accepted) {
@@ -26,11 +30,8 @@ std::optional<std::string> RunChooser(QFileDialog& chooser) {
 }  // namespace
 
 QString ColorTableFileFilter() {
-  return QStringLiteral("%1 (%2)").arg(
-      QString::fromLatin1(kColorTableFilterName.data(),
-                          static_cast<qsizetype>(kColorTableFilterName.size())),
-      QString::fromLatin1(kColorTableFilterPattern.data(),
-                          static_cast<qsizetype>(kColorTableFilterPattern.size())));
+  return QStringLiteral("%1 (%2)").arg(Latin1Text(kColorTableFilterName),
+                                       Latin1Text(kColorTableFilterPattern));
 }
 
 void QtColorTableUser::ShowMessage(const std::string& text) {
@@ -61,6 +62,7 @@ std::optional<std::string> QtColorTableUser::ChooseImportFile() {
   QFileDialog chooser(owner, QStringLiteral("Open"));
   chooser.setAcceptMode(QFileDialog::AcceptOpen);
   chooser.setFileMode(QFileDialog::ExistingFile);
+  chooser.selectFile(Latin1Text(kImportInitialFileName));
   return RunChooser(chooser);
 }
 

@@ -15,7 +15,6 @@ class QtColorTableUser : public ColorTableUser {
  public:
   // The boxes and choosers are modal over `owner`, or over the application without one.
   explicit QtColorTableUser(QWidget* owner = nullptr) : owner(owner) {}
-  void SetOwner(QWidget* newOwner) { owner = newOwner; }
 
   void ShowMessage(const std::string& text) override;
   Answer Ask(const std::string& question, bool withCancel) override;

@@ -1,4 +1,5 @@
-// Rectangle outlines drawn pixel for pixel as the original's pens drew them.
+// Rectangle outlines drawn as four filled bands, so that a frame covers exactly the pixels its
+// rule names, whatever the painter's pen and antialiasing would do.
 #pragma once
 
 #include <QColor>

@@ -44,11 +44,37 @@ struct MarkupDocument {
   friend bool operator==(const MarkupDocument&, const MarkupDocument&) = default;
 };
 
-// Raised by the writer and the reader; `message` is one of their fixed texts.
+// What went wrong in the writer or the reader. Each code has one fixed text (MarkupErrorText).
+enum class MarkupErrorCode {
+  OpenForWritingFailed,  // "file open error for writing."
+  WriteFailed,           // "file write error."
+  UnwritableText,        // "file write unstorable text error."
+  OpenForReadingFailed,  // "file open error for reading."
+  ReadFailed,            // "file read error."
+  BadHeader,             // "file header read error"
+  NoStartElement,        // "file read start element error"
+  NoElementName,         // "file read element identifier error"
+  BadElementValue,       // "file read element value identifier error"
+  BadAttributeName,      // "file read attribute name identifier error"
+  BadAttributeValue,     // "file read attribute value identifier error"
+  NoEndName,             // "file read element end identifier error"
+  EndNameMismatch,       // "file read element start,end identifier not match error"
+  BadEndElement,         // "file read end element error"
+  EndOfFileInString,     // "file reach eof on string"
+  EndOfFileAfterName,    // "file reach eof after identifier"
+  NestingTooDeep,        // "file read element nesting too deep error"
+};
+
+// The code's fixed text, zero-terminated.
+std::string_view MarkupErrorText(MarkupErrorCode code);
+
+// Raised by the writer and the reader. Callers decide on `code`; `message` is its fixed text.
 struct MarkupError : std::exception {
-  std::string message;
-  explicit MarkupError(std::string text) : message(std::move(text)) {}
-  const char* what() const noexcept override { return message.c_str(); }
+  MarkupErrorCode code;
+  std::string_view message;
+  explicit MarkupError(MarkupErrorCode errorCode)
+      : code(errorCode), message(MarkupErrorText(errorCode)) {}
+  const char* what() const noexcept override { return message.data(); }
 };
 
 // Empties name and value and removes every attribute and child.
@@ -58,27 +84,41 @@ void Clear(MarkupElement& element);
 const MarkupAttribute* FindAttribute(const MarkupElement& element, std::string_view name);
 const MarkupElement* FindChild(const MarkupElement& element, std::string_view name);
 
+// A name character of the format: an ASCII letter, digit or underscore.
+constexpr bool IsMarkupNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
+}
+
+// Whether `name` can stand as an element or attribute name: one or more name characters.
+bool IsMarkupName(std::string_view name);
+
+// Whether `text` can be written as a value and read back unchanged: no zero byte, every double
+// quote directly after a backslash, and no backslash at the end (it would hide the closing quote).
+bool CanWriteMarkupText(std::string_view text);
+
 // The file's bytes: the header line, then one tag per line, each line ending in CR LF, no escaping.
-// As from a text-mode writer, a line feed inside a text is written as CR LF too, and a text ends
-// at its first zero byte.
+// As from a text-mode writer, a line feed inside a value is written as CR LF too. Raises
+// MarkupError UnwritableText when a name or value breaks IsMarkupName or CanWriteMarkupText, so
+// that whatever is written reads back into an equal tree.
 std::string FormatMarkupDocument(const MarkupDocument& document);
 
 // Writes the document to `path`, replacing an existing file whole. Raises MarkupError
-// "file open error for writing." when the file cannot be created (nothing is changed then), and
-// "file write error." when a later step fails (the old file stays as it was).
+// UnwritableText as FormatMarkupDocument does and OpenForWritingFailed when the file cannot be
+// created (nothing is changed then), and WriteFailed when a later step fails (the old file stays
+// as it was).
 void WriteMarkupDocument(const std::string& path, const MarkupDocument& document);
 
-// Elements nested deeper than this are refused with "file read element nesting too deep error",
-// so that no file can exhaust the stack.
+// Elements nested deeper than this are refused with NestingTooDeep, so that no file can exhaust
+// the stack.
 inline constexpr int kMaxMarkupDepth = 256;
 
 // Reads `text`, the bytes of a markup file, into `document`. A CR LF pair reads as one LF.
-// Raises MarkupError with the reader's fixed message at the first fault; the document is then
-// partly filled and must not be used.
+// Raises MarkupError with the reader's code at the first fault; the document is then partly
+// filled and must not be used.
 void ParseMarkupDocument(std::string_view text, MarkupDocument& document);
 
-// Reads the file at `path`; "file open error for reading." when it cannot be opened, and
-// "file read error." when reading fails after it opened (the file exists: do not replace it).
+// Reads the file at `path`; OpenForReadingFailed when it cannot be opened, and ReadFailed when
+// reading fails after it opened (the file exists: do not replace it).
 void ReadMarkupDocument(const std::string& path, MarkupDocument& document);
 
 }  // namespace velmora

@@ -27,10 +27,6 @@ std::string JoinLineEnds(std::string_view bytes) {
   return text;
 }
 
-bool IsIdentifierChar(int c) {
-  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_';
-}
-
 // Reads the text one character at a time, like a file stream with one character of push-back.
 class MarkupInput {
  public:
@@ -61,8 +57,8 @@ class MarkupInput {
     for (;;) {
       const int c = Get();
       if (c == kEnd)
-        throw MarkupError("file reach eof after identifier");
-      if (!IsIdentifierChar(c)) {
+        throw MarkupError(MarkupErrorCode::EndOfFileAfterName);
+      if (!IsMarkupNameChar(static_cast<char>(c))) {
         PutBack(c);
         return std::string(text_.substr(start, pos_ - start));
       }
@@ -78,7 +74,7 @@ class MarkupInput {
     for (;;) {
       const int c = Get();
       if (c == kEnd)
-        throw MarkupError("file reach eof on string");
+        throw MarkupError(MarkupErrorCode::EndOfFileInString);
       // A backslash keeps the quote after it inside the text; nothing is decoded.
       if (c == '"' && previous != '\\') {
         result.assign(text_.substr(start, pos_ - 1 - start));
@@ -128,15 +124,15 @@ class MarkupInput {
 
 void ReadHeader(MarkupInput& in) {
   if (!in.MatchText("<?xml"))
-    throw MarkupError("file header read error");
+    throw MarkupError(MarkupErrorCode::BadHeader);
   in.SkipWhitespace();
   if (!in.MatchText("version="))
-    throw MarkupError("file header read error");
+    throw MarkupError(MarkupErrorCode::BadHeader);
   std::string version;
   if (!in.ReadQuotedString(version))
-    throw MarkupError("file header read error");
+    throw MarkupError(MarkupErrorCode::BadHeader);
   if (!in.MatchText("?>"))
-    throw MarkupError("file header read error");
+    throw MarkupError(MarkupErrorCode::BadHeader);
 }
 
 // `depth` counts the element itself: the root is 1. The bound keeps the recursion, and the
@@ -146,19 +142,19 @@ void ReadElement(MarkupInput& in, MarkupElement& element, int depth) {
   const int first = in.Get();
   if (first != '<') {
     in.PutBack(first);
-    throw MarkupError("file read start element error");
+    throw MarkupError(MarkupErrorCode::NoStartElement);
   }
   if (depth > kMaxMarkupDepth)
-    throw MarkupError("file read element nesting too deep error");
+    throw MarkupError(MarkupErrorCode::NestingTooDeep);
 
   element.name = in.ReadIdentifier();
   if (element.name.empty())
-    throw MarkupError("file read element identifier error");
+    throw MarkupError(MarkupErrorCode::NoElementName);
 
   const int afterName = in.Get();
   if (afterName == '=') {
     if (!in.ReadQuotedString(element.value)) {
-      throw MarkupError("file read element value identifier error");
+      throw MarkupError(MarkupErrorCode::BadElementValue);
     }
   } else {
     in.PutBack(afterName);
@@ -169,11 +165,11 @@ void ReadElement(MarkupInput& in, MarkupElement& element, int depth) {
     MarkupAttribute attribute;
     attribute.name = in.ReadIdentifier();
     if (attribute.name.empty())
-      throw MarkupError("file read attribute name identifier error");
+      throw MarkupError(MarkupErrorCode::BadAttributeName);
     const int afterAttributeName = in.Get();
     if (afterAttributeName == '=') {
       if (!in.ReadQuotedString(attribute.value)) {
-        throw MarkupError("file read attribute value identifier error");
+        throw MarkupError(MarkupErrorCode::BadAttributeValue);
       }
     } else {
       in.PutBack(afterAttributeName);
@@ -200,12 +196,12 @@ void ReadElement(MarkupInput& in, MarkupElement& element, int depth) {
 
   const std::string endName = in.ReadIdentifier();
   if (endName.empty())
-    throw MarkupError("file read element end identifier error");
+    throw MarkupError(MarkupErrorCode::NoEndName);
   if (endName != element.name) {
-    throw MarkupError("file read element start,end identifier not match error");
+    throw MarkupError(MarkupErrorCode::EndNameMismatch);
   }
   if (!in.ConsumeChar('>'))
-    throw MarkupError("file read end element error");
+    throw MarkupError(MarkupErrorCode::BadEndElement);
 }
 
 }  // namespace
@@ -225,10 +221,10 @@ void ReadMarkupDocument(const std::string& path, MarkupDocument& document) {
     case ReadOutcome::Read:
       break;
     case ReadOutcome::OpenFailed:
-      throw MarkupError("file open error for reading.");
+      throw MarkupError(MarkupErrorCode::OpenForReadingFailed);
     case ReadOutcome::ReadFailed:
       // The file exists and opened: callers must not take it for a missing file and replace it.
-      throw MarkupError("file read error.");
+      throw MarkupError(MarkupErrorCode::ReadFailed);
   }
   ParseMarkupDocument(bytes, document);
 }

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -11,9 +12,7 @@ namespace {
 // as CR LF, so that a value holding line ends reads back unchanged.
 class MarkupOutput {
  public:
-  // A text ends at its first zero byte, as a zero-terminated string would.
   void Text(std::string_view text) {
-    text = text.substr(0, text.find('\0'));
     for (const char c : text) {
       if (c == '\n')
         bytes_ += '\r';
@@ -27,7 +26,14 @@ class MarkupOutput {
   std::string bytes_;
 };
 
+// Refuses a name or a value that would not read back as it is.
+void RequireWritable(std::string_view name, std::string_view value) {
+  if (!IsMarkupName(name) || !CanWriteMarkupText(value))
+    throw MarkupError(MarkupErrorCode::UnwritableText);
+}
+
 void WriteElement(MarkupOutput& out, const MarkupElement& element) {
+  RequireWritable(element.name, element.value);
   out.Text("<");
   out.Text(element.name);
   if (!element.value.empty()) {
@@ -36,6 +42,7 @@ void WriteElement(MarkupOutput& out, const MarkupElement& element) {
     out.Text("\"");
   }
   for (const MarkupAttribute& attribute : element.attributes) {
+    RequireWritable(attribute.name, attribute.value);
     out.Text(" ");
     out.Text(attribute.name);
     out.Text("=\"");
@@ -59,6 +66,23 @@ void WriteElement(MarkupOutput& out, const MarkupElement& element) {
 
 }  // namespace
 
+bool IsMarkupName(std::string_view name) {
+  return !name.empty() && std::all_of(name.begin(), name.end(), IsMarkupNameChar);
+}
+
+bool CanWriteMarkupText(std::string_view text) {
+  // Texts are zero-terminated wherever this format is also written: a zero byte cannot be kept.
+  if (text.find('\0') != std::string_view::npos)
+    return false;
+  // The reader ends a value at the first double quote without a backslash before it.
+  for (std::size_t quote = text.find('"'); quote != std::string_view::npos;
+       quote = text.find('"', quote + 1)) {
+    if (quote == 0 || text[quote - 1] != '\\')
+      return false;
+  }
+  return text.empty() || text.back() != '\\';
+}
+
 std::string FormatMarkupDocument(const MarkupDocument& document) {
   MarkupOutput out;
   out.Text("<?xml version=\"1.0\"?>");
@@ -68,15 +92,16 @@ std::string FormatMarkupDocument(const MarkupDocument& document) {
 }
 
 void WriteMarkupDocument(const std::string& path, const MarkupDocument& document) {
+  // Formatted whole first: a tree that cannot be written leaves the old file alone.
   switch (ReplaceFileAtomically(path, FormatMarkupDocument(document))) {
     case SaveOutcome::Saved:
       return;
     case SaveOutcome::OpenFailed:
-      throw MarkupError("file open error for writing.");
+      throw MarkupError(MarkupErrorCode::OpenForWritingFailed);
     case SaveOutcome::WriteFailed:
-      throw MarkupError("file write error.");
+      throw MarkupError(MarkupErrorCode::WriteFailed);
   }
-  throw MarkupError("file write error.");
+  throw MarkupError(MarkupErrorCode::WriteFailed);
 }
 
 }  // namespace velmora

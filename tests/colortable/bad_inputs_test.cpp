@@ -14,6 +14,7 @@
 namespace velmora {
 namespace {
 
+using testing_files::FileSystemPath;
 using testing_files::ReadBytes;
 using testing_files::ReadFixture;
 using testing_files::TempFolder;
@@ -73,13 +74,13 @@ void PrintTo(const ReadCase& row, std::ostream* out) {
 
 // Puts the row's file, folder or link (to `linkTarget`) at `path`.
 void PlaceAt(const ReadCase& row, const std::string& path, const std::string& linkTarget) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::filesystem::create_directories(FileSystemPath(path).parent_path());
   switch (row.place) {
     case Place::File:
       WriteBytes(path, row.bytes);
       break;
     case Place::Folder:
-      std::filesystem::create_directory(path);
+      std::filesystem::create_directory(FileSystemPath(path));
       break;
     case Place::LinkToFile:
       WriteBytes(linkTarget, row.bytes);
@@ -94,8 +95,8 @@ void ExpectUntouched(const ReadCase& row, const std::string& path, const std::st
       EXPECT_EQ(ReadBytes(path), row.bytes);
       break;
     case Place::Folder:
-      EXPECT_TRUE(std::filesystem::is_directory(path));
-      EXPECT_TRUE(std::filesystem::is_empty(path));
+      EXPECT_TRUE(std::filesystem::is_directory(FileSystemPath(path)));
+      EXPECT_TRUE(std::filesystem::is_empty(FileSystemPath(path)));
       break;
     case Place::LinkToFile:
       EXPECT_TRUE(std::filesystem::is_symlink(path));
@@ -104,12 +105,19 @@ void ExpectUntouched(const ReadCase& row, const std::string& path, const std::st
   }
 }
 
+// Blanks, quotes and non-ASCII letters; Windows allows no double quotes in names.
+#ifdef _WIN32
+const std::string kOddFolder = "my 'tables' \xC3\xA9t\xC3\xA9";
+#else
+const std::string kOddFolder = "my \"tables\" \xC3\xA9t\xC3\xA9";
+#endif
+
 class BadTableFile : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(BadTableFile, ImportEndsWithItsMessageAndChangesNoFile) {
   const ReadCase& row = GetParam();
   TempFolder folder;
-  const std::string path = folder / "my \"tables\" \xC3\xA9t\xC3\xA9/it's a table.xml";
+  const std::string path = folder / kOddFolder + "/it's a table.xml";
   PlaceAt(row, path, folder / "target.xml");
   ColorTableModel model;
   model.currentColors = {{"working", 0x123456}};
@@ -293,20 +301,56 @@ TEST(ExportColorTable, OverTheFileJustImported) {
                       "<Color2 Name=\"black\" Color=\"000000\"/>\r\n"));
 }
 
-// The format cannot hold a zero byte: a name read with one is written up to it, and the file
-// still reads.
-TEST(ExportColorTable, ANameWithAZeroByteIsWrittenUpToIt) {
-  TempFolder folder;
-  ColorTableModel model;
-  model.currentColors = {{std::string("a\0b", 3), 1}, {"c", 2}};
-  User user;
-  user.choice = folder / "out.xml";
-  ExportColorTable(model, user);
-  EXPECT_EQ(user.messages, Messages{kExported});
-  ColorTable table;
-  ASSERT_TRUE(ReadColorTableFile(folder / "out.xml", table));
-  EXPECT_EQ(table, (ColorTable{{"a", 1}, {"c", 2}}));
+struct UnstorableNameCase {
+  std::string name;
+  // A Name attribute's value as it stands in an imported file.
+  std::string value;
+};
+
+void PrintTo(const UnstorableNameCase& row, std::ostream* out) {
+  *out << row.name;
 }
+
+class NameTheFormatCannotHold : public ::testing::TestWithParam<UnstorableNameCase> {};
+
+// The reader takes zero bytes inside a value, but the format cannot hold one. Cutting the name at
+// it would change the name, or, after a backslash, leave a final backslash that hides the closing
+// quote, so that the saved file no longer reads at the next start.
+TEST_P(NameTheFormatCannotHold, SaveAndExportRefuseTheTableAndTheNextStartStillLoads) {
+  TempFolder folder;
+  const std::string documents = folder / "Documents";
+  std::filesystem::create_directories(ColorTableFolder(documents));
+  WriteBytes(ColorTablePath(documents), kTwoText);
+  WriteBytes(folder / "import.xml",
+             TableText("<C Name=\"" + GetParam().value + "\" Color=\"1\"/>\r\n"));
+  ColorTableModel model;
+  User user;
+  LoadAtStartup(model, documents, user);
+  user.choice = folder / "import.xml";
+  ASSERT_TRUE(ImportColorTable(model, user));
+  ASSERT_EQ(model.currentColors, (ColorTable{{GetParam().value, 1}}));
+
+  SaveColorTable(model, documents, user);
+  user.choice = folder / "export.xml";
+  ExportColorTable(model, user);
+  EXPECT_EQ(user.messages, (Messages{kImported, kSaveFailed, kSaveFailed}));
+  EXPECT_EQ(ReadBytes(ColorTablePath(documents)), kTwoText);
+  EXPECT_FALSE(std::filesystem::exists(folder / "export.xml"));
+  EXPECT_TRUE(model.IsModified());
+
+  ColorTableModel next;
+  User nextUser;
+  LoadAtStartup(next, documents, nextUser);
+  EXPECT_TRUE(nextUser.messages.empty());
+  EXPECT_EQ(next.currentColors, kTwo);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, NameTheFormatCannotHold,
+    ::testing::Values(UnstorableNameCase{"ZeroByte", std::string("a\0b", 3)},
+                      UnstorableNameCase{"ZeroByteAfterABackslash", std::string("a\\\0b", 4)},
+                      UnstorableNameCase{"BackslashAndZeroByteAtTheEnd", std::string("a\\\0", 3)}),
+    [](const auto& info) { return info.param.name; });
 
 TEST(ParseColorTableText, ReadsAsTheFileReads) {
   TempFolder folder;
@@ -314,7 +358,7 @@ TEST(ParseColorTableText, ReadsAsTheFileReads) {
   WriteBytes(folder / "t.xml", text);
   ColorTable fromFile;
   ColorTable fromText{{"replaced", 1}};
-  ASSERT_TRUE(ReadColorTableFile(folder / "t.xml", fromFile));
+  ASSERT_EQ(ReadColorTableFile(folder / "t.xml", fromFile), ReadColorTableResult::Read);
   ASSERT_TRUE(ParseColorTableText(text, fromText));
   EXPECT_EQ(fromText, fromFile);
   EXPECT_FALSE(ParseColorTableText(text.substr(0, 40), fromText));

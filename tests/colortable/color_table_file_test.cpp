@@ -96,18 +96,26 @@ class ColorTableStorage : public ::testing::Test {
 };
 
 TEST(ColorTableLocation, IsLumenframeColorXmlInTheDocumentsFolder) {
+#ifdef _WIN32
+  EXPECT_EQ(ColorTableFolder("C:\\Users\\u\\Documents"), "C:\\Users\\u\\Documents\\Lumenframe");
+  EXPECT_EQ(ColorTablePath("C:\\Users\\u\\Documents"),
+            "C:\\Users\\u\\Documents\\Lumenframe\\color.xml");
+#else
   EXPECT_EQ(ColorTableFolder("/home/u/Documents"), "/home/u/Documents/Lumenframe");
   EXPECT_EQ(ColorTablePath("/home/u/Documents"), "/home/u/Documents/Lumenframe/color.xml");
   EXPECT_EQ(ColorTableFolder(""), "/Lumenframe");
   EXPECT_EQ(ColorTablePath(""), "/Lumenframe/color.xml");
+#endif
 }
 
 TEST(EnsureFolder, CreatesMissingParentsAndRefusesFiles) {
   TempFolder folder;
   WriteBytes(folder / "file", "kept");
-  std::filesystem::create_directory_symlink(folder.path(), folder / "link");
   EXPECT_TRUE(EnsureFolder(folder.path()));
+#ifndef _WIN32
+  std::filesystem::create_directory_symlink(folder.path(), folder / "link");
   EXPECT_TRUE(EnsureFolder(folder / "link"));
+#endif
   EXPECT_TRUE(EnsureFolder(folder / "a/b/c"));
   EXPECT_TRUE(std::filesystem::is_directory(folder / "a/b/c"));
   EXPECT_FALSE(EnsureFolder(folder / "file"));
@@ -210,9 +218,7 @@ TEST(ReadColorTableFile, IsLenient) {
   TempFolder folder;
   WriteBytes(folder / "in.xml", ReadFixture("lenient_color.xml"));
   ColorTable table{{"replaced", 1}};
-  bool openFailed = true;
-  ASSERT_TRUE(ReadColorTableFile(folder / "in.xml", table, &openFailed));
-  EXPECT_FALSE(openFailed);
+  ASSERT_EQ(ReadColorTableFile(folder / "in.xml", table), ReadColorTableResult::Read);
   const ColorTable expected{{"orange", 0xff8000},
                             {"short", 0xff},
                             {"attribute order", 0x123456},
@@ -258,7 +264,7 @@ TEST_P(FileWithoutColorList, ReadsAsAnEmptyTable) {
   TempFolder folder;
   WriteBytes(folder / "t.xml", "<?xml version=\"1.0\"?>\r\n" + GetParam().body);
   ColorTable table = kTwoColors;
-  EXPECT_TRUE(ReadColorTableFile(folder / "t.xml", table));
+  EXPECT_EQ(ReadColorTableFile(folder / "t.xml", table), ReadColorTableResult::Read);
   EXPECT_TRUE(table.empty());
 }
 
@@ -275,13 +281,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ReadColorTableFile, TellsAnOpenFailureApart) {
   TempFolder folder;
-  ColorTable table = kTwoColors;
-  bool openFailed = false;
-  EXPECT_FALSE(ReadColorTableFile(folder / "missing.xml", table, &openFailed));
-  EXPECT_TRUE(openFailed);
+  std::filesystem::create_directory(folder / "folder.xml");
   WriteBytes(folder / "bad.xml", "bad");
-  EXPECT_FALSE(ReadColorTableFile(folder / "bad.xml", table, &openFailed));
-  EXPECT_FALSE(openFailed);
+  WriteBytes(folder / "good.xml", TableFileBytes(kTwoColors));
+  ColorTable table = kTwoColors;
+  EXPECT_EQ(ReadColorTableFile(folder / "missing.xml", table), ReadColorTableResult::OpenFailed);
+  EXPECT_EQ(ReadColorTableFile(folder / "folder.xml", table), ReadColorTableResult::OpenFailed);
+  EXPECT_EQ(ReadColorTableFile(folder / "bad.xml", table), ReadColorTableResult::Unreadable);
+  {
+    ScopedFaultHook hook(FailStep(FileStep::Read));
+    EXPECT_EQ(ReadColorTableFile(folder / "good.xml", table), ReadColorTableResult::Unreadable);
+  }
   EXPECT_EQ(table, kTwoColors);
 }
 

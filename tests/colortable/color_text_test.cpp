@@ -6,6 +6,7 @@
 #include <string>
 
 #include "colortable/color_table_file.h"
+#include "markup/markup_document.h"
 #include "markup/test_files.h"
 
 namespace velmora {
@@ -107,33 +108,36 @@ void PrintTo(const NameCase& row, std::ostream* out) {
 
 class StorableName : public ::testing::TestWithParam<NameCase> {};
 
-// The predicate matches the file format: exactly the names it accepts come back unchanged.
-TEST_P(StorableName, AgreesWithAWriteAndReadBack) {
-  EXPECT_EQ(CanStoreColorName(GetParam().colorName), GetParam().storable);
+// A table is written exactly when the format can hold its names, and then it reads back equal.
+TEST_P(StorableName, IsWrittenOnlyWhenItReadsBackEqual) {
+  EXPECT_EQ(CanWriteMarkupText(GetParam().colorName), GetParam().storable);
   TempFolder folder;
   const ColorTable table{{GetParam().colorName, 0x123456}, {"next", 1}};
-  ASSERT_TRUE(WriteColorTableFile(folder / "t.xml", table));
-  ColorTable back;
-  const bool read = ReadColorTableFile(folder / "t.xml", back);
-  EXPECT_EQ(read && back == table, GetParam().storable);
+  EXPECT_EQ(WriteColorTableFile(folder / "t.xml", table), GetParam().storable);
+  if (GetParam().storable) {
+    ColorTable back;
+    ASSERT_EQ(ReadColorTableFile(folder / "t.xml", back), ReadColorTableResult::Read);
+    EXPECT_EQ(back, table);
+  } else {
+    EXPECT_TRUE(folder.Names().empty());
+  }
 }
 
-INSTANTIATE_TEST_SUITE_P(Names, StorableName,
-                         ::testing::Values(NameCase{"Empty", "", true},
-                                           NameCase{"Plain", "gray(dark)", true},
-                                           NameCase{"MarkupCharacters", "a <b> & 'c' = d/>", true},
-                                           NameCase{"EscapedQuotes", "say \\\"hi\\\"", true},
-                                           NameCase{"OnlyAnEscapedQuote", "\\\"", true},
-                                           NameCase{"InnerBackslash", "back\\slash", true},
-                                           NameCase{"LineEnds", "a\nb\r\nc\rd\r", true},
-                                           NameCase{"BytesAboveAscii", "\xe9\x81\x93\xff", true},
-                                           NameCase{"LeadingQuote", "\"x", false},
-                                           NameCase{"InnerQuote", "a\"b", false},
-                                           NameCase{"QuoteAfterEscapedQuote", "\\\"\"", false},
-                                           NameCase{"FinalBackslash", "a\\", false},
-                                           NameCase{"OnlyABackslash", "\\", false},
-                                           NameCase{"ZeroByte", "a\0b"s, false}),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Names, StorableName,
+    ::testing::Values(NameCase{"Empty", "", true}, NameCase{"Plain", "gray(dark)", true},
+                      NameCase{"MarkupCharacters", "a <b> & 'c' = d/>", true},
+                      NameCase{"EscapedQuotes", "say \\\"hi\\\"", true},
+                      NameCase{"OnlyAnEscapedQuote", "\\\"", true},
+                      NameCase{"InnerBackslash", "back\\slash", true},
+                      NameCase{"LineEnds", "a\nb\r\nc\rd\r", true},
+                      NameCase{"BytesAboveAscii", "\xe9\x81\x93\xff", true},
+                      NameCase{"LeadingQuote", "\"x", false}, NameCase{"InnerQuote", "a\"b", false},
+                      NameCase{"QuoteAfterEscapedQuote", "\\\"\"", false},
+                      NameCase{"FinalBackslash", "a\\", false},
+                      NameCase{"OnlyABackslash", "\\", false}, NameCase{"ZeroByte", "a\0b"s, false},
+                      NameCase{"ZeroByteAfterABackslash", "a\\\0b"s, false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace velmora

@@ -3,8 +3,10 @@
 // After each run the file is whole, old or new, no temporary file is left, and the user is
 // told what happened.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <filesystem>
@@ -269,6 +271,8 @@ std::vector<FaultCase> AllCases() {
   return cases;
 }
 
+// Windows has no file size limit that could stand in for a full disk.
+#ifndef _WIN32
 // Lets no file grow beyond `bytes`, as a full disk or a used-up quota would: a write that
 // crosses the limit is cut short and the next one fails.
 class ScopedFileSizeLimit {
@@ -315,6 +319,7 @@ TEST(SaveOnAFullDisk, FailsAndKeepsTheOldFile) {
   EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Documents"});
   EXPECT_EQ(model.savedColors, kOldTable);
 }
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Saves, SaveUnderFaults, ::testing::ValuesIn(AllCases()),
                          [](const auto& info) { return info.param.name; });

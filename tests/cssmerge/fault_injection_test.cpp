@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "cssmerge/style_sheet.h"
+#include "cssmerge/css_merge.h"
+#include "cssmerge/css_output.h"
+#include "cssmerge/css_reading.h"
 #include "fault_injector.h"
 #include "recording_log.h"
 #include "temp_folder.h"
@@ -19,7 +21,6 @@ using testing::Attempt;
 using testing::NamesIn;
 using testing::ReadBytes;
 using testing::RecordingLog;
-using testing::ScopedFileSizeLimit;
 using testing::SweepFaults;
 using testing::TempFolder;
 using testing::WriteBytes;
@@ -123,6 +124,9 @@ std::vector<FaultCase> AllCases() {
 INSTANTIATE_TEST_SUITE_P(Steps, MergedCssUnderFaults, ::testing::ValuesIn(AllCases()),
                          [](const auto& info) { return info.param.name; });
 
+#ifndef _WIN32
+using testing::ScopedFileSizeLimit;
+
 TEST(MergedCssOnAFullDisk, FailsAndKeepsTheOldOutput) {
   TempFolder folder;
   Merge merge(folder.path(), true);
@@ -138,6 +142,7 @@ TEST(MergedCssOnAFullDisk, FailsAndKeepsTheOldOutput) {
   EXPECT_EQ(ReadBytes(merge.state.outputPath), kOldOutput);
   EXPECT_EQ(NamesIn(folder / "out"), std::vector<std::string>{"all.css"});
 }
+#endif
 
 }  // namespace
 }  // namespace quorlin

@@ -4,8 +4,10 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <signal.h>
 #include <sys/resource.h>
+#endif
 
 #include <functional>
 #include <memory>
@@ -89,6 +91,8 @@ inline const char* StepName(FileStep step) {
   return "Unknown";
 }
 
+// Windows has no file size limit that could stand in for a full disk.
+#ifndef _WIN32
 // Lets no file grow beyond `bytes`, as a full disk or a used-up quota would: a write that
 // crosses the limit is cut short and the next one fails.
 class ScopedFileSizeLimit {
@@ -111,5 +115,6 @@ class ScopedFileSizeLimit {
   rlimit old_{};
   sighandler_t oldHandler_ = SIG_DFL;
 };
+#endif
 
 }  // namespace quorlin::testing

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
+#include "cssmerge/css_merge.h"
+#include "cssmerge/css_reading.h"
 #include "cssmerge/selector_key_set.h"
-#include "cssmerge/style_sheet.h"
 #include "recording_log.h"
 #include "style_object_printer.h"
 
@@ -188,7 +191,11 @@ INSTANTIATE_TEST_SUITE_P(
         RebaseCase{"FolderNamesBeginAlike", "/site/css2/all.css", "/site/css/a.css",
                    "a{x:url(img/a.png)}", "a{x:url(\"../css/img/a.png\")}"},
         RebaseCase{"KeylessObjectsAreNotTouched", "/site/out/all.css", "/site/css/a.css",
-                   "url(a.png)}", "url(a.png)}"}),
+                   "url(a.png)}", "url(a.png)}"},
+        RebaseCase{"DotNamesInThePaths", "/site/x/../out/all.css", "/site/./css/a.css",
+                   "a{x:url(i.png)}", "a{x:url(\"../css/i.png\")}"},
+        RebaseCase{"SameFolderByItsNames", "/site/css/../css/all.css", "/site/css/a.css",
+                   "a{x:url(i.png)}", "a{x:url(i.png)}"}),
     [](const ::testing::TestParamInfo<RebaseCase>& info) { return info.param.name; });
 
 TEST(RebaseUrlsTest, RebasedBlocksOutliveTheirRebasing) {
@@ -239,6 +246,21 @@ TEST(SelectorKeySetTest, KeysThatDifferInOneByteAreDistinctAtEveryLength) {
   }
   EXPECT_EQ(keys.size(), texts.size());
   EXPECT_FALSE(keys.Contains(std::string(41, 'k')));
+}
+
+// Values of the 128-bit multiplication, which the plain one (LUMEN_PORTABLE_FALLBACKS) must give
+// too; one key for each way the hash reads a key's bytes.
+TEST(SelectorKeySetTest, BothWaysOfMultiplyingGiveTheSameHashes) {
+  const std::pair<std::string_view, std::uint64_t> kHashes[] = {
+      {"", 0xa5506ff52926ac13},
+      {"h1", 0x5c788314eb41212b},
+      {"abcd", 0xc0356daca075fb7f},
+      {"abcdefgh", 0xee38dd016a4d82c0},
+      {"0123456789abcdefg", 0x732cbee9a088d1e1},
+      {".btn-group > .btn:not(:last-child):not(.dropdown-toggle)", 0xae4d5a73af566a93},
+  };
+  for (const auto& [key, hash] : kHashes)
+    EXPECT_EQ(SelectorKeySet::HashOf(key), hash) << key;
 }
 
 TEST(SelectorKeySetTest, GrowsBeyondWhatWasReserved) {

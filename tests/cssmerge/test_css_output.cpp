@@ -4,7 +4,9 @@
 #include <string>
 #include <vector>
 
-#include "cssmerge/style_sheet.h"
+#include "cssmerge/css_merge.h"
+#include "cssmerge/css_output.h"
+#include "cssmerge/css_reading.h"
 #include "recording_log.h"
 #include "temp_folder.h"
 

@@ -1,4 +1,4 @@
-#include "cssmerge/style_sheet.h"
+#include "cssmerge/css_reading.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cssmerge/css_merge.h"
 #include "cssmerge/file_paths.h"
 #include "recording_log.h"
 #include "style_object_printer.h"

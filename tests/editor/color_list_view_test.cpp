@@ -111,30 +111,43 @@ class ColorListViewTest : public QObject {
 
   void headerAndRowClicks_data() {
     QTest::addColumn<QPoint>("at");
+    QTest::addColumn<bool>("twice");  // a double-click
     QTest::addColumn<bool>("codes");
     QTest::addColumn<int>("scheme");
     QTest::addColumn<int>("selected");
-    QTest::newRow("the letter") << QPoint(75, 45) << true << 0 << -1;
-    QTest::newRow("the letter's left edge") << QPoint(70, 35) << true << 0 << -1;
-    QTest::newRow("left of the letter") << QPoint(69, 45) << false << 0 << -1;
-    QTest::newRow("scheme 2") << QPoint(125, 45) << false << 2 << -1;
-    QTest::newRow("right edge of the swatches") << QPoint(204, 55) << false << 5 << -1;
-    QTest::newRow("above the header band") << QPoint(75, 34) << false << 0 << -1;
-    QTest::newRow("below the header band") << QPoint(125, 56) << false << 0 << -1;
-    QTest::newRow("the first row's top line") << QPoint(100, 60) << false << 0 << -1;
-    QTest::newRow("first row") << QPoint(100, 61) << false << 0 << 0;
-    QTest::newRow("last row") << QPoint(100, 484) << false << 0 << 16;
-    QTest::newRow("below the last row") << QPoint(100, 487) << false << 0 << -1;
-    QTest::newRow("right of the list") << QPoint(213, 40) << false << 0 << -1;
+    QTest::newRow("the letter") << QPoint(75, 45) << false << true << 0 << -1;
+    QTest::newRow("the letter's left edge") << QPoint(70, 35) << false << true << 0 << -1;
+    QTest::newRow("left of the letter") << QPoint(69, 45) << false << false << 0 << -1;
+    QTest::newRow("scheme 2") << QPoint(125, 45) << false << false << 2 << -1;
+    QTest::newRow("right edge of the swatches") << QPoint(204, 55) << false << false << 5 << -1;
+    QTest::newRow("above the header band") << QPoint(75, 34) << false << false << 0 << -1;
+    QTest::newRow("below the header band") << QPoint(125, 56) << false << false << 0 << -1;
+    QTest::newRow("the first row's top line") << QPoint(100, 60) << false << false << 0 << -1;
+    QTest::newRow("first row") << QPoint(100, 61) << false << false << 0 << 0;
+    QTest::newRow("last row") << QPoint(100, 484) << false << false << 0 << 16;
+    QTest::newRow("below the last row") << QPoint(100, 487) << false << false << 0 << -1;
+    QTest::newRow("right of the list") << QPoint(213, 40) << false << false << 0 << -1;
+    // The second click of a double-click is a press like the first.
+    QTest::newRow("double-click on the letter: names again")
+        << QPoint(75, 45) << true << false << 0 << -1;
+    QTest::newRow("double-click on scheme 3") << QPoint(155, 45) << true << false << 3 << -1;
+    QTest::newRow("double-click on a row") << RowPoint(2) << true << false << 0 << 2;
   }
   void headerAndRowClicks() {
     QFETCH(QPoint, at);
+    QFETCH(bool, twice);
     QFETCH(bool, codes);
     QFETCH(int, scheme);
     QFETCH(int, selected);
     OpenDialog open(40);
     QVERIFY(open.Show());
-    open.Click(at);
+    if (twice) {
+      // Press, release, press, release at once, as the platform sends them: Qt turns the second
+      // press into a double-click event.
+      QTest::mouseDClick(open.dialog->windowHandle(), Qt::LeftButton, Qt::NoModifier, at);
+    } else {
+      open.Click(at);
+    }
     QCOMPARE(open.dialog->ShowsCodes(), codes);
     QCOMPARE(open.dialog->BackgroundScheme(), scheme);
     QCOMPARE(open.dialog->TableModel().selectedIndex, selected);

@@ -1,4 +1,7 @@
 // The new-colour panel: its boxes, the palette picture, the R/G/B edits and picking.
+#include <QApplication>
+#include <QClipboard>
+#include <QInputMethodEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -122,6 +125,74 @@ class ColorPanelTest : public QObject {
     open.Control<QPushButton>("addButton")->click();
     QCOMPARE(open.dialog->TableModel().currentColors.size(), std::size_t{1});
     QCOMPARE(ColorText(open.dialog->TableModel().currentColors[0].color), color);
+  }
+
+  // Typed keys are digits only, but pasted text goes in whole and is converted as a typed number:
+  // leading blanks and a sign are read, digits up to the first other character count.
+  void pastedTextIsConvertedAndCorrected_data() {
+    QTest::addColumn<QString>("pasted");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("red");
+    QTest::newRow("a negative number shows 0") << "-5"
+                                               << "0" << 0;
+    QTest::newRow("leading blanks are read over") << " 12"
+                                                  << " 12" << 12;
+    QTest::newRow("a plus sign") << "+40"
+                                 << "+40" << 40;
+    QTest::newRow("digits up to a letter") << "77abc"
+                                           << "77abc" << 77;
+    QTest::newRow("no digits reads 0") << "abc"
+                                       << "abc" << 0;
+    QTest::newRow("beyond the range shows 255") << " 300"
+                                                << "255" << 255;
+  }
+  void pastedTextIsConvertedAndCorrected() {
+    QFETCH(QString, pasted);
+    QFETCH(QString, shown);
+    QFETCH(int, red);
+    OpenDialog open(0);
+    QVERIFY(open.Show());
+    auto* edit = open.Control<QLineEdit>("redEdit");
+    edit->setFocus();
+    edit->selectAll();
+    QGuiApplication::clipboard()->setText(pasted);
+    QTest::keyClick(edit, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(edit->text(), shown);
+    QCOMPARE(ColorText(open.dialog->NewColor()), ColorText(red, 128, 255));
+    // A paste into the middle goes through the same rule.
+    TypeInto(edit, "1");
+    edit->setCursorPosition(0);
+    QGuiApplication::clipboard()->setText(QStringLiteral("-"));
+    edit->paste();
+    QCOMPARE(edit->text(), QStringLiteral("0"));
+    QCOMPARE(ColorText(open.dialog->NewColor()), ColorText(0, 128, 255));
+  }
+
+  void typedKeysAreDigitsOnly() {
+    OpenDialog open(0);
+    QVERIFY(open.Show());
+    auto* edit = open.Control<QLineEdit>("greenEdit");
+    TypeInto(edit, "1");
+    for (const char key : std::string("a -+.")) {
+      QTest::keyClick(edit, key);
+    }
+    QTest::keyClick(edit, Qt::Key_Q, Qt::AltModifier);
+    QInputMethodEvent composedLetter;
+    composedLetter.setCommitString(QStringLiteral("x"));
+    QApplication::sendEvent(edit, &composedLetter);
+    QCOMPARE(edit->text(), QStringLiteral("1"));
+    QInputMethodEvent composedDigit;
+    composedDigit.setCommitString(QStringLiteral("2"));
+    QApplication::sendEvent(edit, &composedDigit);
+    QTest::keyClick(edit, '3');
+    QCOMPARE(edit->text(), QStringLiteral("123"));
+    QCOMPARE(ColorText(open.dialog->NewColor()), ColorText(0, 123, 255));
+    // Editing keys still edit.
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClick(edit, Qt::Key_Delete);
+    QCOMPARE(edit->text(), QStringLiteral("2"));
+    QCOMPARE(ColorText(open.dialog->NewColor()), ColorText(0, 2, 255));
   }
 
   void pickTakesTheScreenPixelUnderTheCursor_data() {

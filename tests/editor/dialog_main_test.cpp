@@ -1,12 +1,15 @@
 // The main dialog as a whole: start-up, the template's controls, ending it, Enter, and the
 // commands that replace the table.
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
+#include <QWindow>
 
 #include "editor/color_value.h"
 #include "test_support.h"
@@ -53,6 +56,28 @@ class DialogMainTest : public QObject {
     const QRect header(QPoint(30, 36), QPoint(68, 57));
     QCOMPARE(image.copy(header), TextReference(header, Qt::white, Qt::black, {{{30, 36}, "0"}}));
     QCOMPARE(documents.ReadTable(), QByteArray("this is not markup"));
+  }
+
+  void startUpFailureMessageStandsOverTheDialog() {
+    Documents documents;
+    documents.WriteFile("this is not markup");
+    FakeScreen screen;
+    QWidget* owner = nullptr;
+    QWindow* ownerWindow = nullptr;
+    QString text;
+    WhenModal<QMessageBox>([&](QMessageBox* box) {
+      owner = box->parentWidget();
+      ownerWindow = box->windowHandle() ? box->windowHandle()->transientParent() : nullptr;
+      text = box->text();
+      box->button(QMessageBox::Ok)->click();
+    });
+    CDialogMain dialog(documents.Folder(), screen);
+    QCOMPARE(text, QStringLiteral(
+                       "Fail to load color table, please close this program and execute again."));
+    QCOMPARE(owner, static_cast<QWidget*>(&dialog));
+    QVERIFY(ownerWindow);
+    QCOMPARE(ownerWindow, dialog.windowHandle());
+    QVERIFY(dialog.TableModel().currentColors.empty());
   }
 
   void windowHasAFixedClientAreaAndItsIcon() {

@@ -8,7 +8,7 @@
 #include "editor/color_value.h"
 #include "editor/palette_image.h"
 #include "editor/rectangle_outline.h"
-#include "editor/screen_sampler.h"
+#include "editor/sampler_geometry.h"
 #include "test_support.h"
 
 namespace velmora::test {
@@ -67,7 +67,9 @@ class EditorRulesTest : public QObject {
     QFETCH(QPoint, cursor);
     QFETCH(QSize, screen);
     QFETCH(QPoint, expected);
-    QCOMPARE(SamplerOrigin(cursor.x(), cursor.y(), screen.width(), screen.height()), expected);
+    const PixelPoint origin =
+        SamplerOrigin(cursor.x(), cursor.y(), screen.width(), screen.height());
+    QCOMPARE(QPoint(origin.x, origin.y), expected);
   }
 
   void relatedColors_data() {

@@ -4,38 +4,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
-#include <functional>
 
 #include "editor/qt_color_table_user.h"
+#include "test_support.h"
 
 namespace velmora::test {
 
 namespace {
-
-// Runs `inspect` on the modal dialog that the next call opens, once it is up, and closes the
-// dialog should a failed check leave it open.
-template <typename Dialog>
-void WhenModal(std::function<void(Dialog*)> inspect) {
-  QTimer::singleShot(0, [inspect] {
-    auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-    if (!dialog) {
-      if (QWidget* other = QApplication::activeModalWidget()) {
-        other->close();
-      }
-      QFAIL("no modal dialog of the expected kind");
-    }
-    inspect(dialog);
-    if (dialog->isVisible()) {
-      dialog->close();
-    }
-  });
-}
 
 QString Chosen(const std::optional<std::string>& path) {
   return path ? QFile::decodeName(QByteArray::fromStdString(*path)) : QStringLiteral("<none>");
@@ -114,6 +95,10 @@ class QtColorTableUserTest : public QObject {
       QCOMPARE(chooser->fileMode(), QFileDialog::ExistingFile);
       QCOMPARE(chooser->nameFilters(),
                QStringList{"Lumenframe Color Table XML File(*.xml) (*.xml)"});
+      // The file name box starts with the pattern.
+      auto* fileName = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+      QVERIFY(fileName);
+      QCOMPARE(fileName->text(), QStringLiteral("*.xml"));
       chooser->selectFile(existing);
       QMetaObject::invokeMethod(chooser, "accept");
     });

@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLineEdit>
 #include <QPainter>
 #include <QTest>
 #include <QWindow>
@@ -57,17 +58,23 @@ FakeScreen::FakeScreen() : image(kScreenWidth, kScreenHeight, QImage::Format_RGB
   }
 }
 
-QImage FakeScreen::GrabRectangle(const QRect& area) {
+std::optional<DesktopLayout> FakeScreen::ReadLayout() {
+  return DesktopLayout{{cursor.x(), cursor.y()}, {{0, 0, image.width(), image.height()}}};
+}
+
+bool FakeScreen::ReadPixels(const PixelRect& area, std::span<ColorValue> pixels) {
   ++reads;
   if (!readable) {
-    return {};
+    return false;
   }
-  if (changing) {
-    QImage frame(area.size(), QImage::Format_RGB32);
-    frame.fill(QColor::fromRgb(static_cast<QRgb>(reads * 7919) | 0xFF000000u));
-    return frame;
+  std::size_t k = 0;
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) {
+      // A changing screen shows a colour not seen before at every read.
+      pixels[k++] = changing ? (reads * 7919) & 0xFFFFFF : FromQRgb(image.pixel(x, y));
+    }
   }
-  return image.copy(area);
+  return true;
 }
 
 ColorValue TableColor(int index) {
@@ -138,6 +145,13 @@ OpenDialog::OpenDialog(int tableEntries) {
   dialog = std::make_unique<CDialogMain>(documents.Folder(), user, screen);
 }
 
+OpenDialog::OpenDialog(int tableEntries, PortalColorPicker& picker) {
+  if (tableEntries >= 0) {
+    documents.WriteTable(tableEntries);
+  }
+  dialog = std::make_unique<CDialogMain>(documents.Folder(), user, picker);
+}
+
 OpenDialog::~OpenDialog() = default;
 
 bool OpenDialog::Show() {
@@ -159,6 +173,17 @@ QStringList Texts(const std::vector<std::string>& texts) {
     list << QString::fromStdString(text);
   }
   return list;
+}
+
+QStringList SampledFields(const CDialogMain& dialog) {
+  return {dialog.findChild<QLineEdit*>(QStringLiteral("sampledRedEdit"))->text(),
+          dialog.findChild<QLineEdit*>(QStringLiteral("sampledGreenEdit"))->text(),
+          dialog.findChild<QLineEdit*>(QStringLiteral("sampledBlueEdit"))->text()};
+}
+
+QStringList FieldsOf(ColorValue color) {
+  return {QString::number(RedOf(color)), QString::number(GreenOf(color)),
+          QString::number(BlueOf(color))};
 }
 
 QString PixelText(const QImage& image, int x, int y) {

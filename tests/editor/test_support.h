@@ -2,11 +2,15 @@
 // temporary documents folder, and pixel reading.
 #pragma once
 
+#include <QApplication>
 #include <QImage>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,7 +18,7 @@
 
 #include "colortable/color_table_file.h"
 #include "editor/dialog_main.h"
-#include "editor/screen_source.h"
+#include "editor/sampler_geometry.h"
 
 namespace velmora::test {
 
@@ -35,13 +39,12 @@ class ScriptedUser : public ColorTableUser {
   bool unscripted = false;
 };
 
-// A screen of known pixels with a cursor that the test moves.
+// One screen of known pixels with a cursor that the test moves.
 class FakeScreen : public ScreenSource {
  public:
   FakeScreen();
-  QPoint CursorPosition() override { return cursor; }
-  QSize ScreenSize() override { return image.size(); }
-  QImage GrabRectangle(const QRect& area) override;
+  std::optional<DesktopLayout> ReadLayout() override;
+  bool ReadPixels(const PixelRect& area, std::span<ColorValue> pixels) override;
 
   QImage image;
   QPoint cursor{100, 100};
@@ -78,9 +81,11 @@ class Documents {
 QByteArray TableText(int count);
 QByteArray TableText(const std::vector<int>& entries);
 
-// A shown dialog over a documents folder, a scripted user and a fake screen.
+// A shown dialog over a documents folder, a scripted user and a fake screen, or a colour
+// picker in the screen's place.
 struct OpenDialog {
   explicit OpenDialog(int tableEntries = -1);  // -1: no color.xml yet
+  OpenDialog(int tableEntries, PortalColorPicker& picker);
   ~OpenDialog();
   // Shows the dialog and waits until it is on screen.
   bool Show();
@@ -99,6 +104,29 @@ struct OpenDialog {
 };
 
 QStringList Texts(const std::vector<std::string>& texts);
+
+// Runs `inspect` on the modal dialog that the next call opens, once it is up, and closes the
+// dialog should a failed check leave it open.
+template <typename Dialog>
+void WhenModal(std::function<void(Dialog*)> inspect) {
+  QTimer::singleShot(0, [inspect] {
+    auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+    if (!dialog) {
+      if (QWidget* other = QApplication::activeModalWidget()) {
+        other->close();
+      }
+      QFAIL("no modal dialog of the expected kind");
+    }
+    inspect(dialog);
+    if (dialog->isVisible()) {
+      dialog->close();
+    }
+  });
+}
+
+// The texts of the sampler's read-only R/G/B fields, and the texts they show for `color`.
+QStringList SampledFields(const CDialogMain& dialog);
+QStringList FieldsOf(ColorValue color);
 
 // "r,g,b" of a pixel or a colour value, for readable comparisons.
 QString PixelText(const QImage& image, int x, int y);

@@ -20,7 +20,6 @@ using testing::Attempt;
 using testing::NamesIn;
 using testing::ReadBytes;
 using testing::RecordingLog;
-using testing::ScopedFileSizeLimit;
 using testing::SweepFaults;
 using testing::TempFolder;
 using testing::WriteBytes;
@@ -101,13 +100,14 @@ TEST_P(PagesUnderFaults, LeaveEachPageOldOrNewAndLogTheOnesNotSaved) {
   TwoPages pages(folder, row.step == FileStep::Write);
   RecordingLog log;
   bool done = false;
+  std::size_t pagesNotSaved = 0;
 
   const Attempt attempt{
       [&] {
         pages.Reset();
         log = RecordingLog();
       },
-      [&] { done = ModifyHtmlFiles(pages.state, log); },
+      [&] { done = ModifyHtmlFiles(pages.state, log, pagesNotSaved); },
       [&](bool struck) {
         EXPECT_TRUE(done);
         bool saved[2];
@@ -121,6 +121,7 @@ TEST_P(PagesUnderFaults, LeaveEachPageOldOrNewAndLogTheOnesNotSaved) {
         EXPECT_EQ(log.lines, pages.Log(saved));
         // A fault spoils one save; a lasting one every save from there on.
         const int failed = !saved[0] + !saved[1];
+        EXPECT_EQ(pagesNotSaved, static_cast<std::size_t>(failed));
         EXPECT_EQ(failed > 0, struck);
         if (!row.fromThenOn) {
           EXPECT_LE(failed, 1);
@@ -148,21 +149,27 @@ std::vector<FaultCase> AllCases() {
 INSTANTIATE_TEST_SUITE_P(Steps, PagesUnderFaults, ::testing::ValuesIn(AllCases()),
                          [](const auto& info) { return info.param.name; });
 
+#ifndef _WIN32
+using testing::ScopedFileSizeLimit;
+
 TEST(PagesOnAFullDisk, AreLoggedAsNotSavedAndKeepTheirOldText) {
   TempFolder folder;
   TwoPages pages(folder, true);
   pages.Reset();
   RecordingLog log;
+  std::size_t pagesNotSaved = 0;
   {
     ScopedFileSizeLimit limit(pages.oldTexts[0].size() / 2);
-    EXPECT_TRUE(ModifyHtmlFiles(pages.state, log));
+    EXPECT_TRUE(ModifyHtmlFiles(pages.state, log, pagesNotSaved));
   }
+  EXPECT_EQ(pagesNotSaved, 2u);
   const bool saved[2] = {false, false};
   EXPECT_EQ(log.lines, pages.Log(saved));
   EXPECT_EQ(ReadBytes(pages.paths[0]), pages.oldTexts[0]);
   EXPECT_EQ(ReadBytes(pages.paths[1]), pages.oldTexts[1]);
   EXPECT_EQ(NamesIn(folder / "site/pages"), std::vector<std::string>{"about.html"});
 }
+#endif
 
 }  // namespace
 }  // namespace quorlin

@@ -70,7 +70,9 @@ TEST(HtmlStepsTest, AnEmptyListStillLogsBothSteps) {
   MergeState state;
   RecordingLog log;
   ASSERT_TRUE(ReadHtmlFiles(state, {}, log));
-  ASSERT_TRUE(ModifyHtmlFiles(state, log));
+  std::size_t pagesNotSaved = 1;
+  ASSERT_TRUE(ModifyHtmlFiles(state, log, pagesNotSaved));
+  EXPECT_EQ(pagesNotSaved, 0u);
   EXPECT_EQ(log.events,
             (std::vector<std::string>{"** Reading HTML files to modify CSS path...", kSeparator,
                                       "<position 50>", "<refresh>", kSeparator, "", "<pause 100>",
@@ -83,6 +85,8 @@ TEST(RelativeLinkPathTest, LeadsFromTheMatchedFilesFolderToTheOutput) {
   EXPECT_EQ(RelativeLinkPath("C:\\site\\main.css", "C:\\out\\all.css"), "../out/all.css");
   EXPECT_EQ(RelativeLinkPath("/site/pages/index.html", "/site/out/all.css"), "../out/all.css");
   EXPECT_EQ(RelativeLinkPath("/site/index.html", "/site/all.css"), "all.css");
+  EXPECT_EQ(RelativeLinkPath("/site/a/../pages/./index.html", "/site/./out/../out/all.css"),
+            "../out/all.css");
 }
 
 TEST(ModifyHtmlFilesTest, TheWorkedExampleRewritesTheLinkAndSavesThePage) {
@@ -95,7 +99,9 @@ TEST(ModifyHtmlFilesTest, TheWorkedExampleRewritesTheLinkAndSavesThePage) {
   RecordingLog log;
   ASSERT_TRUE(ReadHtmlFiles(state, {folder / "site/index.html"}, log));
   log.events.clear();
-  ASSERT_TRUE(ModifyHtmlFiles(state, log));
+  std::size_t pagesNotSaved = 1;
+  ASSERT_TRUE(ModifyHtmlFiles(state, log, pagesNotSaved));
+  EXPECT_EQ(pagesNotSaved, 0u);
   EXPECT_EQ(log.events, (std::vector<std::string>{
                             "** Modifing the CSS path in the HTML files.", kSeparator,
                             "<position 70>", "<refresh>", "Modifying " + folder / "site/index.html",
@@ -122,7 +128,7 @@ TEST(ModifyHtmlFilesTest, SeveralLinksAreLoggedLastFirstAndThePageIsSavedOnce) {
     saves += step == FileStep::Create;
     return false;
   });
-  ModifyHtmlPage(state, state.htmlPages[0], log);
+  EXPECT_TRUE(ModifyHtmlPage(state, state.htmlPages[0], log));
   SetFileFaultHook({});
   EXPECT_EQ(saves, 1);
   EXPECT_EQ(std::vector<std::string>(log.lines.end() - 3, log.lines.end()),
@@ -149,8 +155,10 @@ TEST(ModifyHtmlFilesTest, APageThatCannotBeSavedIsLoggedAndTheOthersAreStillDone
   int renames = 0;
   SetFileFaultHook(
       [&renames](FileStep step) { return step == FileStep::Rename && ++renames == 1; });
-  EXPECT_TRUE(ModifyHtmlFiles(state, log));
+  std::size_t pagesNotSaved = 0;
+  EXPECT_TRUE(ModifyHtmlFiles(state, log, pagesNotSaved));
   SetFileFaultHook({});
+  EXPECT_EQ(pagesNotSaved, 1u);
   EXPECT_EQ(log.lines, (std::vector<std::string>{
                            "** Modifing the CSS path in the HTML files.", kSeparator,
                            "Modifying " + folder / "one.html",
@@ -171,7 +179,9 @@ TEST(ModifyHtmlFilesTest, APageListedTwiceIsRewrittenFromWhatWasReadBothTimes) {
   RecordingLog log;
   ASSERT_TRUE(ReadHtmlFiles(state, {folder / "index.html", folder / "index.html"}, log));
   log.lines.clear();
-  ASSERT_TRUE(ModifyHtmlFiles(state, log));
+  std::size_t pagesNotSaved = 1;
+  ASSERT_TRUE(ModifyHtmlFiles(state, log, pagesNotSaved));
+  EXPECT_EQ(pagesNotSaved, 0u);
   EXPECT_EQ(log.lines[3], " - Modified the link from \"a.css\" to \"all.css\"");
   EXPECT_EQ(log.lines[5], " - Modified the link from \"a.css\" to \"all.css\"");
   EXPECT_EQ(ReadBytes(folder / "index.html"), "<head><link href=\"all.css\"></head>");
@@ -195,7 +205,7 @@ TEST_P(LinkScanTest, FindsTheDoubleQuotedValuesOfLinksUpToTheEndOfAHead) {
   RecordingLog log;
   ASSERT_TRUE(ReadHtmlFiles(state, {folder / "site/index.html"}, log));
   log.lines.clear();
-  ModifyHtmlPage(state, state.htmlPages[0], log);
+  EXPECT_TRUE(ModifyHtmlPage(state, state.htmlPages[0], log));
   const bool changed = !GetParam().rewritten.empty();
   const std::string expected = changed ? GetParam().rewritten : GetParam().page;
   EXPECT_EQ(state.htmlPages[0].text, expected);

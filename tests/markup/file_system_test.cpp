@@ -1,8 +1,10 @@
 #include "markup/file_system.h"
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <filesystem>
 #include <ostream>
@@ -19,11 +21,13 @@ using testing_files::ScopedFaultHook;
 using testing_files::TempFolder;
 using testing_files::WriteBytes;
 
+#ifndef _WIN32
 mode_t ModeOf(const std::string& path) {
   struct stat st {};
   EXPECT_EQ(stat(path.c_str(), &st), 0) << path;
   return st.st_mode & 07777;
 }
+#endif
 
 TEST(ReadWholeFile, ReadsEveryByteUnchanged) {
   TempFolder folder;
@@ -46,9 +50,14 @@ TEST(ReadWholeFile, ReadsAFileLargerThanItsBuffer) {
 
 TEST(ReadWholeFile, MissingFileFolderAndPipeFailToOpen) {
   TempFolder folder;
-  ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
   std::filesystem::create_directory(folder / "dir");
+#ifdef _WIN32
+  // Named pipes live apart from files there; file_system_windows_test.cpp opens one.
+  for (const std::string name : {"missing", "dir"}) {
+#else
+  ASSERT_EQ(mkfifo((folder / "pipe").c_str(), 0600), 0);
   for (const std::string name : {"missing", "dir", "pipe"}) {
+#endif
     std::string content = "kept";
     EXPECT_EQ(ReadWholeFile(folder / name, content), ReadOutcome::OpenFailed) << name;
     EXPECT_EQ(content, "kept") << name;
@@ -72,6 +81,7 @@ TEST(ReplaceFileAtomically, CreatesANewFileWithTheBytes) {
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"new.xml"});
 }
 
+#ifndef _WIN32
 TEST(ReplaceFileAtomically, ReplacesAnExistingFileAndKeepsItsPermissions) {
   TempFolder folder;
   WriteBytes(folder / "f", "a much longer old content");
@@ -96,6 +106,7 @@ TEST(ReplaceFileAtomically, ThroughASymbolicLinkReplacesTheFileItPointsTo) {
   EXPECT_EQ(ReadBytes(folder / "real/target"), "new");
   EXPECT_EQ(folder.Names(), (std::vector<std::string>{"link", "link2", "real"}));
 }
+#endif
 
 TEST(ReplaceFileAtomically, AnUncreatablePathFailsToOpenAndCreatesNothing) {
   TempFolder folder;
@@ -135,13 +146,17 @@ class ReplaceFileFault : public ::testing::TestWithParam<FaultCase> {};
 TEST_P(ReplaceFileFault, KeepsTheOldFileAndLeavesNoTemporaryFile) {
   TempFolder folder;
   WriteBytes(folder / "color.xml", "old bytes");
+#ifndef _WIN32
   ASSERT_EQ(chmod((folder / "color.xml").c_str(), 0604), 0);
+#endif
   // Larger than one write, so that a fault can strike in the middle of the file.
   const std::string bytes(3 << 20, 'n');
   ScopedFaultHook hook(FailStep(GetParam().step, GetParam().nth));
   EXPECT_EQ(ReplaceFileAtomically(folder / "color.xml", bytes), GetParam().outcome);
   EXPECT_EQ(ReadBytes(folder / "color.xml"), "old bytes");
+#ifndef _WIN32
   EXPECT_EQ(ModeOf(folder / "color.xml"), 0604u);
+#endif
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"color.xml"});
 }
 
@@ -163,6 +178,7 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"Rename", FileStep::Rename, 1, SaveOutcome::WriteFailed}),
     [](const auto& info) { return std::string(info.param.name); });
 
+#ifndef _WIN32
 TEST(KindOfPath, TellsFilesFoldersAndOthersApartFollowingLinks) {
   TempFolder folder;
   WriteBytes(folder / "file", "");
@@ -178,6 +194,7 @@ TEST(KindOfPath, TellsFilesFoldersAndOthersApartFollowingLinks) {
   EXPECT_EQ(KindOfPath(folder / "dangling"), PathKind::Missing);
   EXPECT_EQ(KindOfPath(folder / "file/below"), PathKind::Missing);
 }
+#endif
 
 TEST(CreateOneFolder, CreatesOnlyAFolderWhoseParentExists) {
   TempFolder folder;

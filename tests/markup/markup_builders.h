@@ -1,10 +1,20 @@
-// Compact construction of markup trees for table-driven tests.
+// Compact construction of markup trees for table-driven tests, and the markup error codes by
+// their texts in test output.
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
 #include "markup/markup_document.h"
+
+namespace velmora {
+
+inline void PrintTo(MarkupErrorCode code, std::ostream* out) {
+  *out << MarkupErrorText(code);
+}
+
+}  // namespace velmora
 
 namespace velmora::testing_markup {
 

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "markup/markup_document.h"
 
 namespace velmora {
@@ -94,6 +98,36 @@ TEST(MarkupModel, CopiesAreDeep) {
   // An appended child is a copy too: changing the source afterwards does not reach the tree.
   leaf.name = "Changed";
   EXPECT_EQ(middle.ChildAt(0).name, "Leaf");
+}
+
+// Each code has its own fixed text, which is also what the error says.
+TEST(MarkupError, CarriesItsCodeAndItsFixedText) {
+  using Code = MarkupErrorCode;
+  const std::vector<std::pair<Code, std::string_view>> texts = {
+      {Code::OpenForWritingFailed, "file open error for writing."},
+      {Code::WriteFailed, "file write error."},
+      {Code::UnwritableText, "file write unstorable text error."},
+      {Code::OpenForReadingFailed, "file open error for reading."},
+      {Code::ReadFailed, "file read error."},
+      {Code::BadHeader, "file header read error"},
+      {Code::NoStartElement, "file read start element error"},
+      {Code::NoElementName, "file read element identifier error"},
+      {Code::BadElementValue, "file read element value identifier error"},
+      {Code::BadAttributeName, "file read attribute name identifier error"},
+      {Code::BadAttributeValue, "file read attribute value identifier error"},
+      {Code::NoEndName, "file read element end identifier error"},
+      {Code::EndNameMismatch, "file read element start,end identifier not match error"},
+      {Code::BadEndElement, "file read end element error"},
+      {Code::EndOfFileInString, "file reach eof on string"},
+      {Code::EndOfFileAfterName, "file reach eof after identifier"},
+      {Code::NestingTooDeep, "file read element nesting too deep error"},
+  };
+  for (const auto& [code, text] : texts) {
+    const MarkupError error(code);
+    EXPECT_EQ(error.code, code);
+    EXPECT_EQ(error.message, text);
+    EXPECT_EQ(std::string_view(error.what()), text);
+  }
 }
 
 }  // namespace

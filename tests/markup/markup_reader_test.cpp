@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <optional>
 #include <ostream>
 #include <random>
 #include <string>
@@ -25,15 +26,17 @@ using testing_markup::OneColorDocument;
 
 const std::string kHeader = "<?xml version=\"1.0\"?>";
 
-// The message of the MarkupError that parsing raises, or "no error".
-std::string ParseError(const std::string& text) {
+using Code = MarkupErrorCode;
+
+// The code of the MarkupError that parsing raises, if any.
+std::optional<Code> ParseError(const std::string& text) {
   MarkupDocument document;
   try {
     ParseMarkupDocument(text, document);
   } catch (const MarkupError& error) {
-    return error.message;
+    return error.code;
   }
-  return "no error";
+  return std::nullopt;
 }
 
 MarkupDocument Parse(const std::string& text) {
@@ -108,7 +111,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct RejectCase {
   const char* name;
   std::string text;
-  const char* message;
+  Code code;
 };
 
 void PrintTo(const RejectCase& row, std::ostream* out) {
@@ -117,21 +120,21 @@ void PrintTo(const RejectCase& row, std::ostream* out) {
 
 class MarkupReaderRejects : public ::testing::TestWithParam<RejectCase> {};
 
-TEST_P(MarkupReaderRejects, WithItsMessage) {
-  EXPECT_EQ(ParseError(GetParam().text), GetParam().message);
+TEST_P(MarkupReaderRejects, WithItsCode) {
+  EXPECT_EQ(ParseError(GetParam().text), GetParam().code);
 }
 
-constexpr const char* kHeaderError = "file header read error";
-constexpr const char* kStartError = "file read start element error";
-constexpr const char* kIdentifierError = "file read element identifier error";
-constexpr const char* kValueError = "file read element value identifier error";
-constexpr const char* kAttributeNameError = "file read attribute name identifier error";
-constexpr const char* kAttributeValueError = "file read attribute value identifier error";
-constexpr const char* kEndIdentifierError = "file read element end identifier error";
-constexpr const char* kMismatchError = "file read element start,end identifier not match error";
-constexpr const char* kEndError = "file read end element error";
-constexpr const char* kEofOnString = "file reach eof on string";
-constexpr const char* kEofAfterIdentifier = "file reach eof after identifier";
+constexpr Code kHeaderError = Code::BadHeader;
+constexpr Code kStartError = Code::NoStartElement;
+constexpr Code kIdentifierError = Code::NoElementName;
+constexpr Code kValueError = Code::BadElementValue;
+constexpr Code kAttributeNameError = Code::BadAttributeName;
+constexpr Code kAttributeValueError = Code::BadAttributeValue;
+constexpr Code kEndIdentifierError = Code::NoEndName;
+constexpr Code kMismatchError = Code::EndNameMismatch;
+constexpr Code kEndError = Code::BadEndElement;
+constexpr Code kEofOnString = Code::EndOfFileInString;
+constexpr Code kEofAfterIdentifier = Code::EndOfFileAfterName;
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, MarkupReaderRejects,
@@ -204,11 +207,11 @@ TEST(MarkupReaderLimits, ReadsNestingUpToTheLimit) {
 }
 
 TEST(MarkupReaderLimits, RefusesDeeperNestingWithoutExhaustingTheStack) {
-  EXPECT_EQ(ParseError(Nested(kMaxMarkupDepth + 1)), "file read element nesting too deep error");
+  EXPECT_EQ(ParseError(Nested(kMaxMarkupDepth + 1)), Code::NestingTooDeep);
   std::string millions = kHeader;
   for (int i = 0; i < 2'000'000; ++i)
     millions += "<e>";
-  EXPECT_EQ(ParseError(millions), "file read element nesting too deep error");
+  EXPECT_EQ(ParseError(millions), Code::NestingTooDeep);
 }
 
 TEST(MarkupReaderLimits, ReadsManySiblings) {
@@ -222,14 +225,13 @@ TEST(MarkupReaderLimits, ReadsManySiblings) {
   EXPECT_EQ(document.root.ChildAt(kCount - 1), Element("c", {{"n", "v"}}));
 }
 
-// Damaged copies of a valid file either read or fail with one of the reader's own messages.
+// Damaged copies of a valid file either read or fail with one of the parser's own codes.
 TEST(MarkupReaderLimits, DamagedFilesFailCleanly) {
-  const std::array<std::string, 13> known = {
-      kHeaderError,        kStartError,         kIdentifierError,
-      kValueError,         kAttributeNameError, kAttributeValueError,
-      kEndIdentifierError, kMismatchError,      kEndError,
-      kEofOnString,        kEofAfterIdentifier, "file read element nesting too deep error",
-      "no error"};
+  const std::array<std::optional<Code>, 13> known = {
+      kHeaderError,        kStartError,          kIdentifierError,    kValueError,
+      kAttributeNameError, kAttributeValueError, kEndIdentifierError, kMismatchError,
+      kEndError,           kEofOnString,         kEofAfterIdentifier, Code::NestingTooDeep,
+      std::nullopt};
   const std::string base = FormatMarkupDocument(
       Document(Element("Root", {{"Version", "1.0"}},
                        {Element("List", {},
@@ -257,9 +259,9 @@ TEST(MarkupReaderLimits, DamagedFilesFailCleanly) {
           break;
       }
     }
-    const std::string message = ParseError(text);
-    ASSERT_NE(std::find(known.begin(), known.end(), message), known.end())
-        << message << " for: " << text;
+    const std::optional<Code> error = ParseError(text);
+    ASSERT_NE(std::find(known.begin(), known.end(), error), known.end())
+        << ::testing::PrintToString(error) << " for: " << text;
   }
 }
 
@@ -292,14 +294,14 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptCase{"DeepestNesting", "", Document(Chain(kMaxMarkupDepth))}),
     [](const auto& info) { return std::string(info.param.name); });
 
-std::string ReadError(const std::string& path) {
+std::optional<Code> ReadError(const std::string& path) {
   MarkupDocument document;
   try {
     ReadMarkupDocument(path, document);
   } catch (const MarkupError& error) {
-    return error.message;
+    return error.code;
   }
-  return "no error";
+  return std::nullopt;
 }
 
 TEST(ReadMarkupDocument, ReadsAFileWrittenWithCrLf) {
@@ -317,15 +319,15 @@ TEST(ReadMarkupDocument, ReadsAFileWrittenWithCrLf) {
 TEST(ReadMarkupDocument, MissingFileOrFolderFailsToOpen) {
   TempFolder folder;
   std::filesystem::create_directory(folder / "dir.xml");
-  EXPECT_EQ(ReadError(folder / "missing.xml"), "file open error for reading.");
-  EXPECT_EQ(ReadError(folder / "dir.xml"), "file open error for reading.");
+  EXPECT_EQ(ReadError(folder / "missing.xml"), Code::OpenForReadingFailed);
+  EXPECT_EQ(ReadError(folder / "dir.xml"), Code::OpenForReadingFailed);
 }
 
 TEST(ReadMarkupDocument, ReadErrorAfterOpeningIsNotAnOpenError) {
   TempFolder folder;
   WriteBytes(folder / "t.xml", FormatMarkupDocument(OneColorDocument()));
   ScopedFaultHook hook(FailStep(FileStep::Read));
-  EXPECT_EQ(ReadError(folder / "t.xml"), "file read error.");
+  EXPECT_EQ(ReadError(folder / "t.xml"), Code::ReadFailed);
 }
 
 }  // namespace

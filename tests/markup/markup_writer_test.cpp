@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "markup/markup_builders.h"
 #include "markup/markup_document.h"
@@ -67,14 +69,11 @@ INSTANTIATE_TEST_SUITE_P(
                                      Element("E", {{"k", "v"}})})),
                    kHeader + "<A>\r\n<B>\r\n<C/>\r\n<D/>\r\n</B>\r\n<E k=\"v\"/>\r\n</A>\r\n"},
         WriterCase{"NoEscapingOfAnyCharacter",
-                   Document(Element("a b&<", {{"n m", "<&> \"q\" 'x' \\"}}, {}, "v&<>")),
-                   kHeader + "<a b&<=\"v&<>\" n m=\"<&> \"q\" 'x' \\\"/>\r\n"},
+                   Document(Element("a", {{"n", "<&> \\\"q\\\" 'x' = />"}}, {}, "v&<> \\x")),
+                   kHeader + "<a=\"v&<> \\x\" n=\"<&> \\\"q\\\" 'x' = />\"/>\r\n"},
         WriterCase{"LineFeedInsideATextIsWrittenAsCrLf",
                    Document(Element("a", {{"b", "1\n2\r\n3\r4"}})),
                    kHeader + "<a b=\"1\r\n2\r\r\n3\r4\"/>\r\n"},
-        WriterCase{"ZeroByteEndsAText",
-                   Document(Element("a\0z"s, {{"b"s, "12\0 34"s}, {"c\0"s, "\0"s}}, {}, "\0x"s)),
-                   kHeader + "<a=\"\" b=\"12\" c=\"\"/>\r\n"},
         WriterCase{"BytesAboveAsciiUnchanged", Document(Element("a", {{"b", "\xe9\x81\x93\xff"}})),
                    kHeader + "<a b=\"\xe9\x81\x93\xff\"/>\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -87,20 +86,69 @@ TEST(WriteMarkupDocument, WritesTheFormattedBytesReplacingAnOldFile) {
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"t.xml"});
 }
 
-std::string WriteError(const std::string& path) {
+using Code = MarkupErrorCode;
+
+std::optional<Code> WriteError(const std::string& path,
+                               const MarkupDocument& document = OneColorDocument()) {
   try {
-    WriteMarkupDocument(path, OneColorDocument());
+    WriteMarkupDocument(path, document);
   } catch (const MarkupError& error) {
-    return error.message;
+    return error.code;
   }
-  return "no error";
+  return std::nullopt;
 }
+
+struct RefuseCase {
+  const char* name;
+  MarkupDocument document;
+};
+
+void PrintTo(const RefuseCase& row, std::ostream* out) {
+  *out << row.name;
+}
+
+class MarkupWriterRefuses : public ::testing::TestWithParam<RefuseCase> {};
+
+// A tree that would not read back equal is not written: the old file stays.
+TEST_P(MarkupWriterRefuses, TextsTheFormatCannotHold) {
+  std::optional<Code> formatError;
+  try {
+    FormatMarkupDocument(GetParam().document);
+  } catch (const MarkupError& error) {
+    formatError = error.code;
+  }
+  EXPECT_EQ(formatError, Code::UnwritableText);
+  TempFolder folder;
+  WriteBytes(folder / "t.xml", "old");
+  EXPECT_EQ(WriteError(folder / "t.xml", GetParam().document), Code::UnwritableText);
+  EXPECT_EQ(ReadBytes(folder / "t.xml"), "old");
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"t.xml"});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Documents, MarkupWriterRefuses,
+    ::testing::Values(
+        RefuseCase{"EmptyElementName", Document(Element(""))},
+        RefuseCase{"SpaceInAnElementName", Document(Element("a b"))},
+        RefuseCase{"NonAsciiElementName", Document(Element("caf\xc3\xa9"))},
+        RefuseCase{"EmptyAttributeName", Document(Element("a", {{"", "1"}}))},
+        RefuseCase{"DashInAnAttributeName", Document(Element("a", {{"data-x", "1"}}))},
+        RefuseCase{"ZeroByteInAName", Document(Element("a\0"s))},
+        RefuseCase{"BareQuoteInAnAttributeValue", Document(Element("a", {{"b", "say \"hi\""}}))},
+        RefuseCase{"BareQuoteInAnElementValue", Document(Element("a", {}, {}, "\""))},
+        RefuseCase{"FinalBackslash", Document(Element("a", {{"b", "x\\"}}))},
+        RefuseCase{"ZeroByteInAValue", Document(Element("a", {{"b", "12\0 34"s}}))},
+        RefuseCase{"ZeroByteAfterABackslash", Document(Element("a", {{"b", "a\\\0b"s}}))},
+        RefuseCase{
+            "DeepInTheTree",
+            Document(Element("a", {}, {Element("b"), Element("c", {}, {Element("d\0"s)})}))}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(WriteMarkupDocument, UncreatableFileIsAnOpenErrorAndCreatesNothing) {
   TempFolder folder;
   std::filesystem::create_directory(folder / "color.xml");
-  EXPECT_EQ(WriteError(folder / "missing/color.xml"), "file open error for writing.");
-  EXPECT_EQ(WriteError(folder / "color.xml"), "file open error for writing.");
+  EXPECT_EQ(WriteError(folder / "missing/color.xml"), Code::OpenForWritingFailed);
+  EXPECT_EQ(WriteError(folder / "color.xml"), Code::OpenForWritingFailed);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"color.xml"});
   EXPECT_TRUE(std::filesystem::is_empty(folder / "color.xml"));
 }
@@ -110,12 +158,12 @@ TEST(WriteMarkupDocument, FailureAfterOpeningIsAWriteErrorAndKeepsTheOldFile) {
   WriteBytes(folder / "color.xml", "old");
   for (const FileStep step : {FileStep::Write, FileStep::Sync, FileStep::Close, FileStep::Rename}) {
     ScopedFaultHook hook(FailStep(step));
-    EXPECT_EQ(WriteError(folder / "color.xml"), "file write error.");
+    EXPECT_EQ(WriteError(folder / "color.xml"), Code::WriteFailed);
     EXPECT_EQ(ReadBytes(folder / "color.xml"), "old");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"color.xml"});
   }
   ScopedFaultHook hook(FailStep(FileStep::Create));
-  EXPECT_EQ(WriteError(folder / "color.xml"), "file open error for writing.");
+  EXPECT_EQ(WriteError(folder / "color.xml"), Code::OpenForWritingFailed);
   EXPECT_EQ(ReadBytes(folder / "color.xml"), "old");
 }
 

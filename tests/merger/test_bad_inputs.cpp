@@ -3,7 +3,9 @@
 // leaves every file whole: the files it may change as they should be, all others untouched, and
 // nothing else in the folder.
 #include <gtest/gtest.h>
+#ifndef _WIN32
 #include <sys/resource.h>
+#endif
 
 #include <algorithm>
 #include <cstdlib>
@@ -16,15 +18,15 @@
 #include <vector>
 
 #include "cssmerge/file_system.h"
-#include "cssmerge/recording_log.h"
 #include "cssmerge/temp_folder.h"
-#include "merger/merge_steps.h"
+#include "merger/merge_run.h"
+#include "recording_front_end.h"
 
 namespace quorlin {
 namespace {
 
 using testing::ReadBytes;
-using testing::RecordingLog;
+using testing::RecordingFrontEnd;
 using testing::TempFolder;
 using testing::WriteBytes;
 
@@ -63,7 +65,7 @@ std::string WithFolder(std::string text, const std::string& folder) {
 std::set<std::string> TreeOf(const std::string& folder) {
   std::set<std::string> paths;
   for (const auto& entry : std::filesystem::recursive_directory_iterator(folder)) {
-    paths.insert(std::filesystem::relative(entry.path(), folder).string());
+    paths.insert(std::filesystem::relative(entry.path(), folder).generic_string());
   }
   return paths;
 }
@@ -109,13 +111,15 @@ TEST_P(BadInputTest, EndsAsTheStepsSayAndLosesNothing) {
   std::transform(row.css.begin(), row.css.end(), std::back_inserter(css), full);
   std::transform(row.html.begin(), row.html.end(), std::back_inserter(html), full);
   MergeState state;
-  RecordingLog log;
-  EXPECT_EQ(RunMergeSteps(state, css, html, full(row.output), log), row.succeeds);
+  RecordingFrontEnd frontEnd;
+  EXPECT_EQ(RunMergeSteps(state, {css, html, full(row.output), {}}, frontEnd).stepsSucceeded,
+            row.succeeds);
 
+  const std::vector<std::string>& log = frontEnd.log.lines;
   std::vector<std::string> lines;
   for (const std::string& line : row.lines)
     lines.push_back(WithFolder(line, folder.path()));
-  EXPECT_TRUE(ContainsInOrder(log.lines, lines)) << ::testing::PrintToString(log.lines);
+  EXPECT_TRUE(ContainsInOrder(log, lines)) << ::testing::PrintToString(log);
   // Nothing was lost: every file not meant to change has its old bytes.
   for (const auto& [path, bytes] : row.files) {
     if (!row.changed.contains(path)) {
@@ -353,6 +357,7 @@ std::vector<BadInputCase> Cases() {
 INSTANTIATE_TEST_SUITE_P(Inputs, BadInputTest, ::testing::ValuesIn(Cases()),
                          [](const auto& info) { return info.param.name; });
 
+#ifndef _WIN32
 // A CSS file of a gibibyte merges in one pass, in memory of a few times its size: the text
 // itself, its objects and the merged list (48 bytes each per rule of about 125 bytes), the key
 // set, and here, as every rule names a picture in another folder, every rebased block. It takes
@@ -381,9 +386,12 @@ TEST(HugeCss, AGibibyteFileMergesInMemoryOfAFewTimesItsSize) {
   std::filesystem::create_directory(folder / "out");
 
   MergeState state;
-  RecordingLog log;
-  ASSERT_TRUE(RunMergeSteps(state, {folder / "big.css", folder / "small.css"}, {},
-                            folder / "out/all.css", log));
+  RecordingFrontEnd frontEnd;
+  ASSERT_TRUE(
+      RunMergeSteps(state,
+                    {{folder / "big.css", folder / "small.css"}, {}, folder / "out/all.css", {}},
+                    frontEnd)
+          .Succeeded());
   // The leading line end is trimmed; each "url(../img/...)" becomes "url(\"../../img/...\")".
   EXPECT_EQ(std::filesystem::file_size(folder / "out/all.css"),
             written - 1 + 5 * rules + std::string_view(" .new {y}").size());
@@ -393,6 +401,7 @@ TEST(HugeCss, AGibibyteFileMergesInMemoryOfAFewTimesItsSize) {
   RecordProperty("peakBytesPerInputByte", std::to_string(peak / static_cast<double>(written)));
   EXPECT_LT(peak, 3.0 * static_cast<double>(written));
 }
+#endif
 
 }  // namespace
 }  // namespace quorlin

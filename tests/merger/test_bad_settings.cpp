@@ -121,7 +121,7 @@ class BadSettingsTest : public QObject {
       }
 
       dialog.findChild<QPushButton*>(QStringLiteral("mergeButton"))->click();
-      auto* progress = dialog.findChild<CDialogProgress*>();
+      CDialogProgress* progress = dialog.ProgressWindow();
       if (loadedCss.size() < 2) {
         QCOMPARE(user.MessageTexts(), QStringList{"Please add CSS files to merge."});
         QVERIFY(progress == nullptr);

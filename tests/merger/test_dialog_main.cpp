@@ -6,24 +6,29 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMimeData>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
+#include <QWindow>
 #include <QtTest>
 #include <memory>
 
 #include "cssmerge/progress_log.h"
 #include "merger/dialog_main.h"
 #include "merger/dialog_progress.h"
+#include "read_room_limit.h"
 #include "scripted_merger_user.h"
 
 using quorlin::CDialogMain;
 using quorlin::CDialogProgress;
 using quorlin::ScriptedMergerUser;
+using quorlin::testing::ReadRoomLimit;
 
 namespace {
 
@@ -318,7 +323,7 @@ class DialogMainTest : public QObject {
     QCOMPARE(user_.messages.size(), 1);
     QCOMPARE(user_.messages[0].text, message);
     QCOMPARE(user_.messages[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
-    QVERIFY(dialog->findChild<CDialogProgress*>() == nullptr);
+    QVERIFY(dialog->ProgressWindow() == nullptr);
   }
 
   void addingFiles() {
@@ -507,10 +512,13 @@ class DialogMainTest : public QObject {
     Child<QLineEdit>(*dialog, "outputBox")->setText("  " + output + " ");
     Child<QPushButton>(*dialog, "mergeButton")->click();
 
-    auto* progress = dialog->findChild<CDialogProgress*>();
+    QPointer<CDialogProgress> progress = dialog->ProgressWindow();
     QVERIFY(progress != nullptr);
     QVERIFY(progress->isVisible());
-    QVERIFY(progress->isWindow());
+    // A top-level window of its own, transient for none, so that it has its own taskbar entry.
+    QCOMPARE(progress->windowType(), Qt::Window);
+    QVERIFY(progress->parentWidget() == nullptr);
+    QVERIFY(progress->windowHandle()->transientParent() == nullptr);
     QVERIFY(progress->OkButton()->isEnabled());
     QCOMPARE(progress->ProgressBar()->value(), 100);
     QCOMPARE(ReadFile(output), QByteArray("h1{a}p{b}em{d}"));
@@ -570,7 +578,7 @@ class DialogMainTest : public QObject {
               okEnabledDuringRun = okEnabledDuringRun || progress->OkButton()->isEnabled();
             });
     Child<QPushButton>(*dialog, "mergeButton")->click();
-    QCOMPARE(dialog->findChildren<CDialogProgress*>().size(), 1);
+    QCOMPARE(dialog->ProgressWindow(), progress.data());
     QVERIFY(progress->isVisible());
     QCOMPARE(positions, QList<int>({10, 30, 50, 70, 100}));
     QVERIFY(!okEnabledDuringRun);
@@ -580,6 +588,10 @@ class DialogMainTest : public QObject {
     secondRun[secondRun.size() - 2] = " - There is nothing to modifiy.";
     QCOMPARE(LogLines(progress), secondRun);
     QCOMPARE(ReadFile(output), QByteArray("h1{a}p{b}em{d}"));
+
+    // The dialog owns the window.
+    dialog.reset();
+    QVERIFY(progress.isNull());
   }
 
   void failingFirstCssFileEndsTheRun() {
@@ -600,7 +612,7 @@ class DialogMainTest : public QObject {
     QVERIFY(user_.messages.isEmpty());
     QVERIFY(dialog->isVisible());
 
-    auto* progress = dialog->findChild<CDialogProgress*>();
+    CDialogProgress* progress = dialog->ProgressWindow();
     QVERIFY(progress != nullptr);
     QCOMPARE(LogLines(progress), QStringList({"** Reading CSS files to Merge.", kSeparator,
                                               "  Reading " + missing, "  -> Error on loading."}));
@@ -609,6 +621,71 @@ class DialogMainTest : public QObject {
     QVERIFY(!QFile::exists(output));
     QTRY_COMPARE(user_.MessageTexts(), QStringList({"Exit the program?"}));
     QVERIFY(dialog->isVisible());
+  }
+
+  // A file larger than the memory left: the run logs it and ends as every run ends, and the
+  // lists are still saved when the dialog closes.
+  void runningOutOfMemoryEndsTheRunAndTheListsAreStillSaved() {
+    QTemporaryDir site;
+    QVERIFY(site.isValid());
+    const QString first = site.filePath("a.css");
+    const QString big = site.filePath("big.css");
+    const QString output = site.filePath("out.css");
+    QVERIFY(WriteFile(first, "h1{a}"));
+    QVERIFY(WriteFile(big, QByteArray(1000, 'x')));
+    {
+      auto dialog = MakeDialog();
+      dialog->show();
+      AddThroughButton(*dialog, "addCssButton", {first, big});
+      Child<QLineEdit>(*dialog, "outputBox")->setText(output);
+      {
+        ReadRoomLimit limit(100);
+        Child<QPushButton>(*dialog, "mergeButton")->click();
+      }
+      CDialogProgress* progress = dialog->ProgressWindow();
+      QVERIFY(progress != nullptr);
+      const QStringList lines = LogLines(progress);
+      QCOMPARE(lines.mid(lines.size() - 2),
+               QStringList({"  Reading " + big, "Error: out of memory."}));
+      QCOMPARE(progress->ProgressBar()->value(), 100);
+      QVERIFY(progress->OkButton()->isEnabled());
+      QVERIFY(dialog->isVisible());
+      QVERIFY(user_.messages.isEmpty());
+      QVERIFY(!QFile::exists(output));
+    }
+    QCOMPARE(settings_->value("CSS Count").toInt(), 2);
+    QCOMPARE(settings_->value("CSS1").toString(), first);
+    QCOMPARE(settings_->value("CSS2").toString(), big);
+    QCOMPARE(settings_->value("Output").toString(), output);
+  }
+
+  // The program runs the main dialog modally; the progress window, a top-level window of its
+  // own, must still take the user's clicks.
+  void progressWindowTakesClicksWhileTheMainDialogRunsModally() {
+    QTemporaryDir site;
+    QVERIFY(site.isValid());
+    QVERIFY(WriteFile(site.filePath("a.css"), "h1{a}"));
+    QVERIFY(WriteFile(site.filePath("b.css"), "p{b}"));
+    auto dialog = MakeDialog();
+    AddThroughButton(*dialog, "addCssButton", {site.filePath("a.css"), site.filePath("b.css")});
+    Child<QLineEdit>(*dialog, "outputBox")->setText(site.filePath("out.css"));
+    bool shown = false;
+    bool hiddenByOk = false;
+    QTimer::singleShot(0, dialog.get(), [&] {
+      Child<QPushButton>(*dialog, "mergeButton")->click();
+      CDialogProgress* progress = dialog->ProgressWindow();
+      shown = progress != nullptr && QTest::qWaitForWindowExposed(progress);
+      if (shown) {
+        // Through the window system's door, where a window blocked by a modal one is refused.
+        const QPoint ok = progress->OkButton()->geometry().center();
+        QTest::mouseClick(progress->windowHandle(), Qt::LeftButton, Qt::NoModifier, ok);
+        hiddenByOk = !progress->isVisible();
+      }
+      dialog->done(QDialog::Accepted);
+    });
+    dialog->exec();
+    QVERIFY(shown);
+    QVERIFY(hiddenByOk);
   }
 };
 

@@ -4,6 +4,7 @@
 #include <QPushButton>
 #include <QScrollBar>
 #include <QWidget>
+#include <QWindow>
 #include <QtTest>
 #include <string>
 
@@ -52,37 +53,40 @@ class DialogProgressTest : public QObject {
   void layoutFollowsTheTemplate() {
     QFETCH(QString, name);
     QFETCH(QRect, geometry);
-    QWidget owner;
-    CDialogProgress progress(&owner);
+    CDialogProgress progress;
     auto* control = progress.findChild<QWidget*>(name);
     QVERIFY(control != nullptr);
     QCOMPARE(control->geometry(), geometry);
   }
 
-  void windowIsOwnedModelessAndHasNoCloseBox() {
-    QWidget owner;
-    auto* progress = new CDialogProgress(&owner);
-    QCOMPARE(progress->parentWidget(), &owner);
-    QVERIFY(progress->isWindow());
-    QVERIFY(!progress->isModal());
-    QVERIFY(!progress->isVisible());
-    QCOMPARE(progress->windowTitle(), QStringLiteral("Progress"));
-    QCOMPARE(progress->minimumSize(), QSize(485, 216));
-    QCOMPARE(progress->maximumSize(), QSize(485, 216));
-    const Qt::WindowFlags flags = progress->windowFlags();
+  void windowIsATopLevelWindowOfItsOwnWithoutACloseBox() {
+    CDialogProgress progress;
+    // Neither a child nor transient for another window, either of which would cost it its own
+    // taskbar entry.
+    QVERIFY(progress.parentWidget() == nullptr);
+    QCOMPARE(progress.windowType(), Qt::Window);
+    QVERIFY(!progress.isModal());
+    QVERIFY(!progress.isVisible());
+    QCOMPARE(progress.windowTitle(), QStringLiteral("Progress"));
+    QCOMPARE(progress.minimumSize(), QSize(485, 216));
+    QCOMPARE(progress.maximumSize(), QSize(485, 216));
+    const Qt::WindowFlags flags = progress.windowFlags();
     QVERIFY(flags & Qt::WindowTitleHint);
     QVERIFY(flags & Qt::CustomizeWindowHint);
     QVERIFY(!(flags & Qt::WindowCloseButtonHint));
     QVERIFY(!(flags & Qt::WindowSystemMenuHint));
-    QCOMPARE(progress->OkButton()->text(), QStringLiteral("OK"));
-    QVERIFY(progress->OkButton()->isDefault());
-    QCOMPARE(progress->ProgressBar()->minimum(), 0);
-    QCOMPARE(progress->ProgressBar()->maximum(), 100);
+    QVERIFY(!(flags & Qt::WindowStaysOnTopHint));
+    QCOMPARE(progress.OkButton()->text(), QStringLiteral("OK"));
+    QVERIFY(progress.OkButton()->isDefault());
+    QCOMPARE(progress.ProgressBar()->minimum(), 0);
+    QCOMPARE(progress.ProgressBar()->maximum(), 100);
+    progress.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&progress));
+    QVERIFY(progress.windowHandle()->transientParent() == nullptr);
   }
 
   void linesKeepTheirOrderAndEmptyLinesAreBlank() {
-    QWidget owner;
-    CDialogProgress progress(&owner);
+    CDialogProgress progress;
     for (const char* line : {"zeta", "", "alpha", "  -> Complete. ", "Beta"}) {
       progress.AppendLogLine(line);
     }
@@ -92,8 +96,7 @@ class DialogProgressTest : public QObject {
   }
 
   void eachAppendScrollsTheLastLineIntoView() {
-    QWidget owner;
-    CDialogProgress progress(&owner);
+    CDialogProgress progress;
     progress.show();
     QVERIFY(QTest::qWaitForWindowExposed(&progress));
     QListWidget* list = progress.LogList();
@@ -110,8 +113,7 @@ class DialogProgressTest : public QObject {
   }
 
   void longLinesCanBeScrolledToTheirEnd() {
-    QWidget owner;
-    CDialogProgress progress(&owner);
+    CDialogProgress progress;
     progress.show();
     QVERIFY(QTest::qWaitForWindowExposed(&progress));
     QListWidget* list = progress.LogList();
@@ -133,8 +135,7 @@ class DialogProgressTest : public QObject {
   }
 
   void refreshLogPaintsAtOnce() {
-    QWidget owner;
-    CDialogProgress progress(&owner);
+    CDialogProgress progress;
     progress.show();
     QVERIFY(QTest::qWaitForWindowExposed(&progress));
     PaintCounter counter;
@@ -152,8 +153,7 @@ class DialogProgressTest : public QObject {
 
   void okAndEscapeHideTheWindowAndKeepItsContents() {
     QFETCH(bool, escape);
-    QWidget owner;
-    CDialogProgress progress(&owner);
+    CDialogProgress progress;
     progress.show();
     QVERIFY(QTest::qWaitForWindowActive(&progress));
     progress.AppendLogLine("first");
@@ -171,8 +171,7 @@ class DialogProgressTest : public QObject {
   }
 
   void disabledOkDoesNotHide() {
-    QWidget owner;
-    CDialogProgress progress(&owner);
+    CDialogProgress progress;
     progress.show();
     QVERIFY(QTest::qWaitForWindowExposed(&progress));
     progress.EnableOk(false);
@@ -184,8 +183,7 @@ class DialogProgressTest : public QObject {
   }
 
   void pauseSleepsTheThread() {
-    QWidget owner;
-    CDialogProgress progress(&owner);
+    CDialogProgress progress;
     QElapsedTimer clock;
     clock.start();
     progress.Pause(100);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 #include <string>
@@ -10,11 +11,13 @@
 
 #include "cssmerge/file_system.h"
 #include "cssmerge/temp_folder.h"
+#include "read_room_limit.h"
 
 namespace quorlin {
 namespace {
 
 using testing::ReadBytes;
+using testing::ReadRoomLimit;
 using testing::TempFolder;
 using testing::WriteBytes;
 
@@ -30,6 +33,14 @@ Outcome RunCommand(const std::vector<std::string>& arguments,
   std::ostringstream err;
   const int status = RunMergeCommand(arguments, currentFolder, out, err);
   return {status, out.str(), err.str()};
+}
+
+// A path as the command writes it once joined to the current folder: on Windows with backslashes.
+std::string Native(std::string path) {
+#ifdef _WIN32
+  std::replace(path.begin(), path.end(), '/', '\\');
+#endif
+  return path;
 }
 
 struct UsageCase {
@@ -101,12 +112,15 @@ TEST(MergeCommandTest, RelativePathsAreTakenFromTheCurrentFolder) {
   std::filesystem::create_directory(folder / "site/out");
   const Outcome outcome = RunCommand(
       {"--html=pages/p.html", "--output=./out/../out/all.css", "css/a.css", "--", "-b.css"},
-      folder / "site");
+      Native(folder / "site"));
   EXPECT_EQ(outcome.status, kMergeSucceeded) << outcome.out << outcome.err;
   EXPECT_EQ(outcome.err, "");
-  EXPECT_NE(outcome.out.find("\n  Reading " + folder / "site/css/a.css\n"), std::string::npos);
-  EXPECT_NE(outcome.out.find("\n  Reading " + folder / "site/-b.css\n"), std::string::npos);
-  EXPECT_NE(outcome.out.find("\nModifying " + folder / "site/pages/p.html\n"), std::string::npos);
+  EXPECT_NE(outcome.out.find("\n  Reading " + Native(folder / "site/css/a.css") + "\n"),
+            std::string::npos);
+  EXPECT_NE(outcome.out.find("\n  Reading " + Native(folder / "site/-b.css") + "\n"),
+            std::string::npos);
+  EXPECT_NE(outcome.out.find("\nModifying " + Native(folder / "site/pages/p.html") + "\n"),
+            std::string::npos);
   EXPECT_EQ(ReadBytes(folder / "site/out/all.css"), "a{x:url(\"../css/i.png\")}b{}");
   EXPECT_EQ(ReadBytes(folder / "site/pages/p.html"), "<head><link href=\"../out/all.css\"></head>");
 }
@@ -137,8 +151,8 @@ TEST(MergeCommandTest, AFailedStepGivesStatusOneWithTheLogOnStandardOutput) {
   const Outcome outcome =
       RunCommand({"--output", folder / "all.css", folder / "a.css", "missing.css"}, folder.path());
   EXPECT_EQ(outcome.status, kMergeFailed);
-  EXPECT_TRUE(
-      outcome.out.ends_with("  Reading " + folder / "missing.css\n  -> Error on loading.\n"))
+  EXPECT_TRUE(outcome.out.ends_with("  Reading " + Native(folder / "missing.css") +
+                                    "\n  -> Error on loading.\n"))
       << outcome.out;
   EXPECT_EQ(outcome.err, "");
 }
@@ -157,6 +171,58 @@ TEST(MergeCommandTest, APageThatCannotBeSavedGivesStatusOne) {
   EXPECT_EQ(outcome.status, kMergeFailed);
   EXPECT_NE(outcome.out.find("\nError on saving the HTML file.\n"), std::string::npos);
   EXPECT_EQ(ReadBytes(folder / "all.css"), "a{}b{}");
+}
+
+// A relative path from the root folder names the file that the same path written from the root
+// names, so that a page given either way finds its links.
+TEST(MergeCommandTest, RelativePathsFromTheRootFolderGetNoDoubledSeparator) {
+  TempFolder folder;
+  WriteBytes(folder / "site/a.css", "a{}");
+  WriteBytes(folder / "site/b.css", "b{}");
+  WriteBytes(folder / "site/index.html", "<head><link href=\"a.css\"></head>");
+  const std::string site = (folder / "site").substr(1);
+  const Outcome outcome = RunCommand({"--output", site + "/all.css", "--html",
+                                      folder / "site/index.html", site + "/a.css", site + "/b.css"},
+                                     "/");
+  EXPECT_EQ(outcome.status, kMergeSucceeded) << outcome.out << outcome.err;
+  EXPECT_NE(outcome.out.find("\n  Reading " + folder / "site/a.css\n"), std::string::npos)
+      << outcome.out;
+  EXPECT_EQ(ReadBytes(folder / "site/all.css"), "a{}b{}");
+  EXPECT_EQ(ReadBytes(folder / "site/index.html"), "<head><link href=\"all.css\"></head>");
+}
+
+// "link/.." is the folder above the one the link points at, not the folder that holds the link:
+// the paths are opened as given, absolute or relative.
+TEST(MergeCommandTest, DotDotAfterASymbolicLinkIsResolvedByTheSystem) {
+  TempFolder folder;
+  std::filesystem::create_directories(folder / "w/real/sub");
+  std::filesystem::create_directory_symlink(folder / "w/real/sub", folder / "w/link");
+  WriteBytes(folder / "w/real/a.css", "real{}");
+  WriteBytes(folder / "w/a.css", "beside{}");
+  WriteBytes(folder / "w/b.css", "b{}");
+  const Outcome outcome = RunCommand(
+      {"--output", "link/../all.css", folder / "w/link/../a.css", "b.css"}, folder / "w");
+  EXPECT_EQ(outcome.status, kMergeSucceeded) << outcome.out << outcome.err;
+  EXPECT_NE(outcome.out.find("\n  Reading " + folder / "w/link/../a.css\n"), std::string::npos)
+      << outcome.out;
+  EXPECT_EQ(ReadBytes(folder / "w/real/all.css"), "real{}b{}");
+  EXPECT_FALSE(std::filesystem::exists(folder / "w/all.css"));
+}
+
+TEST(MergeCommandTest, RunningOutOfMemoryGivesStatusOneAndSaysSo) {
+  TempFolder folder;
+  WriteBytes(folder / "a.css", "a{}");
+  WriteBytes(folder / "b.css", std::string(1000, 'b'));
+  Outcome outcome;
+  {
+    ReadRoomLimit limit(100);
+    outcome = RunCommand({"--output", "all.css", "a.css", "b.css"}, folder.path());
+  }
+  EXPECT_EQ(outcome.status, kMergeFailed);
+  EXPECT_TRUE(outcome.out.ends_with("  Reading " + folder / "b.css\nError: out of memory.\n"))
+      << outcome.out;
+  EXPECT_EQ(outcome.err, "quorlin-merge: out of memory\n");
+  EXPECT_FALSE(std::filesystem::exists(folder / "all.css"));
 }
 
 }  // namespace
