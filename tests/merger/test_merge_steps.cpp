@@ -241,6 +241,50 @@ TEST_F(MergeRunTest, TheStateServesRunAfterRun) {
   EXPECT_EQ(state_.mergedObjects.size(), 3u);
 }
 
+TEST_F(MergeRunTest, EachRunMergesInItsInputsModeAndStepOneNamesTheKeepStructureMode) {
+  WriteBytes(folder_ / "css/m.css", "@media print{a{x}}");
+  WriteBytes(folder_ / "css2/n.css", "@media print{a{y}b{z}}");
+  const std::vector<std::string> css = {folder_ / "css/m.css", folder_ / "css2/n.css"};
+  const std::string output = folder_ / "out/all.css";
+  // One state serves runs in both modes, as the window's does.
+  for (const MergeMode mode :
+       {MergeMode::KeepStructure, MergeMode::CutAtBraces, MergeMode::KeepStructure}) {
+    const bool keep = mode == MergeMode::KeepStructure;
+    SCOPED_TRACE(keep);
+    frontEnd_.log.events.clear();
+    ASSERT_TRUE(RunMergeSteps(state_, {css, {}, output, {}, mode}, frontEnd_).Succeeded());
+    // Both modes find as many statements as objects here: the counts are the same.
+    Log expected = {"<begin>",
+                    "** Reading CSS files to Merge.",
+                    kSeparator,
+                    "  Reading " + css[0],
+                    "  -> Complete. Analyzing...",
+                    "  -> Complete. ( 2 object(s) found. )",
+                    "  Reading " + css[1],
+                    "  -> Complete. Analyzing...",
+                    "  -> Complete. ( 3 object(s) found. )",
+                    "<position 10>",
+                    "<refresh>",
+                    kSeparator,
+                    "",
+                    "<pause 100>",
+                    "** Merge the CSS files.",
+                    kSeparator,
+                    "<position 30>",
+                    "<refresh>",
+                    keep ? "Merged into 4 object(s)." : "Merged into 3 object(s).",
+                    kSeparator,
+                    "",
+                    "<pause 100>"};
+    if (keep)
+      expected.insert(expected.begin() + 3, "  Mode: Keep CSS structure.");
+    ASSERT_GE(Events().size(), expected.size());
+    EXPECT_EQ(Log(Events().begin(), Events().begin() + expected.size()), expected);
+    EXPECT_EQ(ReadBytes(output),
+              keep ? "@media print{a{x}}@media print{b{z}}" : "@media print{a{x}}b{z}");
+  }
+}
+
 TEST_F(MergeRunTest, RelativePathsAreJoinedToTheCurrentFolderWithOneSeparator) {
   const std::string site = folder_.path();
   for (const std::string& currentFolder : {site, site + "/"}) {
