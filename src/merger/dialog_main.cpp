@@ -1,5 +1,6 @@
 #include "merger/dialog_main.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
 #include <QGroupBox>
@@ -24,6 +25,7 @@ namespace {
 const QString kCssCountName = QStringLiteral("CSS Count");
 const QString kCssValuePrefix = QStringLiteral("CSS");
 const QString kOutputName = QStringLiteral("Output");
+const QString kKeepStructureName = QStringLiteral("Keep CSS Structure");
 const QString kHtmlCountName = QStringLiteral("HTML Count");
 const QString kHtmlValuePrefix = QStringLiteral("HTML");
 
@@ -54,6 +56,14 @@ CFileList* MakeFileList(const QString& suffix, const QString& name, const QRect&
   list->setSelectionMode(QAbstractItemView::ExtendedSelection);
   list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
   return list;
+}
+
+// The "Keep CSS structure" box is stored as a number, 1 when it is on. A missing value, another
+// number or a text, as a damaged store may hold, reads as off: the default mode.
+bool StoredKeepStructure(const QSettings& settings) {
+  bool isNumber = false;
+  const int stored = settings.value(kKeepStructureName).toInt(&isNumber);
+  return isNumber && stored == 1;
 }
 
 // Sets a flag for as long as it lives, also when the run is left early.
@@ -151,7 +161,10 @@ CDialogMain::CDialogMain(QSettings& settings, MergerUser& user, QWidget* parent)
             DialogUnitsToPixels(7, 111, 355, 34), this);
   outputBox_ = new QLineEdit(this);
   outputBox_->setObjectName(QStringLiteral("outputBox"));
-  outputBox_->setGeometry(DialogUnitsToPixels(13, 124, 298, 14));
+  outputBox_->setGeometry(DialogUnitsToPixels(13, 124, 191, 14));
+  keepStructureBox_ = new QCheckBox(QStringLiteral("Keep CSS structure"), this);
+  keepStructureBox_->setObjectName(QStringLiteral("keepStructureBox"));
+  keepStructureBox_->setGeometry(DialogUnitsToPixels(208, 124, 104, 14));
   QPushButton* browseButton = MakeButton(QStringLiteral("..."), QStringLiteral("browseButton"),
                                          DialogUnitsToPixels(316, 124, 41, 14), this);
 
@@ -198,12 +211,14 @@ void CDialogMain::RunMerge() {
   MergeOutcome outcome;
   {
     RunningFlag running(mergeRunning_);
-    outcome = RunMergeSteps(mergeState_,
-                            {ListPaths(*cssList_),
-                             ListPaths(*htmlList_),
-                             QFile::encodeName(outputBox_->text()).toStdString(),
-                             {}},
-                            *this);
+    outcome = RunMergeSteps(
+        mergeState_,
+        {ListPaths(*cssList_),
+         ListPaths(*htmlList_),
+         QFile::encodeName(outputBox_->text()).toStdString(),
+         {},
+         keepStructureBox_->isChecked() ? MergeMode::KeepStructure : MergeMode::CutAtBraces},
+        *this);
   }
   if (outcome.Refused()) {
     const std::string_view message = RefusalMessage(outcome.refusal);
@@ -339,6 +354,7 @@ void CDialogMain::LoadSettings() {
   };
   loadList(cssList_, kCssCountName, kCssValuePrefix);
   outputBox_->setText(settings_.value(kOutputName).toString());
+  keepStructureBox_->setChecked(StoredKeepStructure(settings_));
   loadList(htmlList_, kHtmlCountName, kHtmlValuePrefix);
 }
 
@@ -353,6 +369,7 @@ void CDialogMain::SaveSettings() {
   };
   saveList(cssList_, kCssCountName, kCssValuePrefix);
   settings_.setValue(kOutputName, TrimWhiteSpace(outputBox_->text()));
+  settings_.setValue(kKeepStructureName, keepStructureBox_->isChecked() ? 1 : 0);
   saveList(htmlList_, kHtmlCountName, kHtmlValuePrefix);
   settings_.sync();
 }
