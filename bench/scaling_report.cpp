@@ -1,11 +1,12 @@
 // scaling-report: times each stage of both programs at the sizes N, 2N and 4N, on inputs made to
 // hurt code whose work is not linear in its input, and prints the ratios of the times.
-//   scaling-report [--runs R] [--scale S] [--only TEXT] [--clock wall|cpu]
+//   scaling-report [--runs R] [--scale S] [--only TEXT]... [--clock wall|cpu]
 // Each time is the median of R runs (default 5) of the stage alone, its input made beforehand,
 // after one run that is not counted.
 // --scale multiplies every N (default 1), for a quick look at smaller sizes; --only keeps the
-// stages whose name or input contains TEXT; --clock cpu times the process's processor time
-// (user and system) instead of the wall clock, for a machine that other work keeps busy.
+// stages whose name or input contains TEXT, or any of the TEXTs when given again; --clock cpu times
+// the process's processor time (user and system) instead of the wall clock, for a machine that
+// other work keeps busy.
 #include <time.h>
 
 #include <algorithm>
@@ -358,7 +359,7 @@ std::vector<Stage> Stages(const bench::ScratchFolder& folder) {
 int main(int argc, char** argv) {
   int runs = 5;
   double scale = 1;
-  std::string only;
+  std::vector<std::string> only;
   for (int i = 1; i + 1 < argc; i += 2) {
     const std::string option = argv[i];
     if (option == "--runs") {
@@ -368,14 +369,18 @@ int main(int argc, char** argv) {
     } else if (option == "--clock") {
       useProcessorTime = std::string(argv[i + 1]) == "cpu";
     } else if (option == "--only") {
-      only = argv[i + 1];
+      only.emplace_back(argv[i + 1]);
     }
   }
   const bench::ScratchFolder folder;
   std::printf("| stage | input | N | t(N) ms | t(2N) ms | t(4N) ms | t(2N)/t(N) | t(4N)/t(2N) |\n");
   std::printf("|---|---|---:|---:|---:|---:|---:|---:|\n");
   for (const Stage& stage : Stages(folder)) {
-    if (stage.name.find(only) == std::string::npos && stage.input.find(only) == std::string::npos)
+    const auto named = [&stage](const std::string& text) {
+      return stage.name.find(text) != std::string::npos ||
+             stage.input.find(text) != std::string::npos;
+    };
+    if (!only.empty() && std::none_of(only.begin(), only.end(), named))
       continue;
     const auto n = std::max<std::size_t>(1, static_cast<std::size_t>(stage.n * scale));
     const double t1 = MedianSeconds(stage, n, runs);
