@@ -9,11 +9,16 @@
 // other work keeps busy.
 #include <time.h>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -357,6 +362,13 @@ std::vector<Stage> Stages(const bench::ScratchFolder& folder) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(__GLIBC__)
+  // Memory that a run frees stays with the process for the next run: glibc would otherwise give
+  // large blocks back to the system at once, so that every run, not only the uncounted first one,
+  // paid for the first touch of its pages, and a stage after a larger one paid for none.
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+#endif
   int runs = 5;
   double scale = 1;
   std::vector<std::string> only;
