@@ -12,8 +12,8 @@
 #include "cssmerge/style_sheet.h"
 #include "fuzz_check.h"
 #include "htmllinks/html_links.h"
-#include "line_log.h"
 #include "scratch_folder.h"
+#include "support/quorlin/recording_log.h"
 
 namespace {
 
@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quorlin::HtmlPage page{pageFolder + "index.html", std::string(rest), {}};
   std::error_code ignored;
   std::filesystem::remove(page.path, ignored);
-  lumen_fuzz::LineLog log;
+  lumen_test::RecordingLog log;
   const bool saved = quorlin::ModifyHtmlPage(state, page, log);
 
   Require(!log.lines.empty() && log.lines.front() == "Modifying " + page.path,

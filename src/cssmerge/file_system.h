@@ -1,6 +1,8 @@
-// The program's only door to the operating system's files and folders: file_system.cpp on POSIX
-// systems, file_system_windows.cpp on Windows, where paths are UTF-8 and reach the system through
-// its UTF-16 API, so that any file name works.
+// The program's only door to the operating system's files and folders: file_system_posix.cpp on
+// POSIX systems, file_system_windows.cpp on Windows, where paths are UTF-8 and reach the system
+// through its UTF-16 API, so that any file name works. Velmora's helper (src/markup/file_system.h) makes the same
+// promises, with the same temporary files and fault steps; one table of tests checks both
+// (tests/support/file_system_contract.h).
 #pragma once
 
 #include <cstddef>
@@ -49,7 +51,10 @@ ReadOutcome ReadWholeFile(const std::string& path, ByteBuffer& content);
 // A new version of a file, written piece by piece to a temporary file in the same folder and put
 // in the file's place by Commit, so that the file is always whole, old or new. Through a symbolic
 // link the file it points to is replaced; an existing file keeps its permissions (on Windows its
-// attributes, while the new version takes the access rules that its folder gives new files).
+// attributes, while the new version takes the access rules that its folder gives new files), and
+// a new one gets what the umask leaves of 0666. The temporary file is hidden: "." and at most the
+// first 64 bytes of the target's name, ".", and six random characters (on Windows a unique
+// suffix and ".tmp").
 class FileReplacement {
  public:
   // Creates the temporary file. Nothing is created when the target cannot be replaced (missing
@@ -114,9 +119,10 @@ inline constexpr PathStyle kHostPathStyle = PathStyle::Posix;
 inline constexpr char kPathSeparator = '/';
 #endif
 
-// Test seam for fault injection: before each step of a save the hook, when set, is asked whether
-// that step is to fail. Reset it with an empty function.
-enum class FileStep { Create, Write, Sync, Close, Rename };
+// Test seam for fault injection: before each step of a save (Create, Write, Sync, Close, Rename)
+// and before each read of ReadWholeFile (Read) the hook, when set, is asked whether that step is
+// to fail. Reset it with an empty function.
+enum class FileStep { Create, Write, Sync, Close, Rename, Read };
 using FileFaultHook = std::function<bool(FileStep)>;
 void SetFileFaultHook(FileFaultHook hook);
 

@@ -9,16 +9,17 @@
 #include <vector>
 
 #include "colortable/color_table_file.h"
-#include "markup/test_files.h"
+#include "support/file_bytes.h"
+#include "support/temp_folder.h"
 
 namespace velmora {
 namespace {
 
-using testing_files::FileSystemPath;
-using testing_files::ReadBytes;
-using testing_files::ReadFixture;
-using testing_files::TempFolder;
-using testing_files::WriteBytes;
+using lumen_test::FileSystemPath;
+using lumen_test::ReadBytes;
+using lumen_test::ReadFixture;
+using lumen_test::TempFolder;
+using lumen_test::WriteBytes;
 using Messages = std::vector<std::string>;
 
 constexpr const char* kLoadFailed =

@@ -11,17 +11,19 @@
 #include <vector>
 
 #include "colortable/factory_colors.h"
-#include "markup/test_files.h"
+#include "support/file_bytes.h"
+#include "support/temp_folder.h"
+#include "support/velmora/file_system_of.h"
 
 namespace velmora {
 namespace {
 
-using testing_files::FailStep;
-using testing_files::ReadBytes;
-using testing_files::ReadFixture;
-using testing_files::ScopedFaultHook;
-using testing_files::TempFolder;
-using testing_files::WriteBytes;
+using lumen_test::FailStep;
+using lumen_test::ReadBytes;
+using lumen_test::ReadFixture;
+using ScopedFaultHook = lumen_test::ScopedFaultHook<FileStep>;
+using lumen_test::TempFolder;
+using lumen_test::WriteBytes;
 using Answer = ColorTableUser::Answer;
 
 constexpr const char* kLoadFailed =

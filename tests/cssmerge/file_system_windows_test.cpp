@@ -14,15 +14,16 @@
 #include "cssmerge/file_paths.h"
 #include "cssmerge/file_system.h"
 #include "cssmerge/wide_text.h"
-#include "temp_folder.h"
+#include "support/file_bytes.h"
+#include "support/temp_folder.h"
 
 namespace quorlin {
 namespace {
 
-using testing::NamesIn;
-using testing::ReadBytes;
-using testing::TempFolder;
-using testing::WriteBytes;
+using lumen_test::NamesIn;
+using lumen_test::ReadBytes;
+using lumen_test::TempFolder;
+using lumen_test::WriteBytes;
 
 std::wstring Wide(std::string_view text) {
   const std::u16string wide = Utf16FromUtf8(text);

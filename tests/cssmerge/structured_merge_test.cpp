@@ -13,16 +13,17 @@
 #include "cssmerge/css_reading.h"
 #include "cssmerge/structured_sheet.h"
 #include "cssmerge/style_sheet.h"
-#include "recording_log.h"
-#include "temp_folder.h"
+#include "support/file_bytes.h"
+#include "support/quorlin/recording_log.h"
+#include "support/temp_folder.h"
 
 namespace quorlin {
 namespace {
 
-using testing::ReadBytes;
-using testing::RecordingLog;
-using testing::TempFolder;
-using testing::WriteBytes;
+using lumen_test::ReadBytes;
+using lumen_test::RecordingLog;
+using lumen_test::TempFolder;
+using lumen_test::WriteBytes;
 
 using Files = std::vector<std::pair<std::string, std::string>>;
 

@@ -9,9 +9,14 @@
 #include "editor/palette_image.h"
 #include "editor/rectangle_outline.h"
 #include "editor/sampler_geometry.h"
-#include "test_support.h"
+#include "support/qt_test_main.h"
+#include "support/velmora/window_under_test.h"
 
-namespace velmora::test {
+namespace velmora {
+namespace {
+
+using lumen_test::ColorText;
+using lumen_test::PixelText;
 
 class EditorRulesTest : public QObject {
   Q_OBJECT
@@ -191,7 +196,8 @@ class EditorRulesTest : public QObject {
   }
 };
 
-}  // namespace velmora::test
+}  // namespace
+}  // namespace velmora
 
-QTEST_MAIN(velmora::test::EditorRulesTest)
+LUMEN_QTEST_MAIN(velmora::EditorRulesTest)
 #include "editor_rules_test.moc"

@@ -22,7 +22,8 @@
 
 #include "editor/color_value.h"
 #include "editor/portal_color_picker.h"
-#include "test_support.h"
+#include "support/qt_test_main.h"
+#include "support/velmora/window_under_test.h"
 
 // A colour as the portal sends it: (ddd), each channel from 0 to 1.
 struct UnitColor {
@@ -46,9 +47,14 @@ const QDBusArgument& operator>>(const QDBusArgument& argument, UnitColor& color)
   return argument;
 }
 
-namespace velmora::test {
-
+namespace velmora {
 namespace {
+
+using lumen_test::ColorText;
+using lumen_test::FieldsOf;
+using lumen_test::OpenDialog;
+using lumen_test::PixelText;
+using lumen_test::SampledFields;
 
 const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPortalObject = QStringLiteral("/org/freedesktop/portal/desktop");
@@ -431,7 +437,7 @@ class PortalPickerTest : public QObject {
   }
 };
 
-}  // namespace velmora::test
+}  // namespace velmora
 
-QTEST_MAIN(velmora::test::PortalPickerTest)
+LUMEN_QTEST_MAIN(velmora::PortalPickerTest)
 #include "portal_picker_test.moc"

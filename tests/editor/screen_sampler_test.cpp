@@ -10,9 +10,20 @@
 
 #include "editor/color_value.h"
 #include "editor/x11_screen_source.h"
-#include "test_support.h"
+#include "support/qt_test_main.h"
+#include "support/velmora/window_under_test.h"
 
-namespace velmora::test {
+namespace velmora {
+namespace {
+
+using lumen_test::ColorText;
+using lumen_test::FieldsOf;
+using lumen_test::kScreenHeight;
+using lumen_test::kScreenWidth;
+using lumen_test::OpenDialog;
+using lumen_test::PixelText;
+using lumen_test::SampledFields;
+using lumen_test::ScreenColor;
 
 class ScreenSamplerTest : public QObject {
   Q_OBJECT
@@ -187,7 +198,8 @@ class ScreenSamplerTest : public QObject {
   }
 };
 
-}  // namespace velmora::test
+}  // namespace
+}  // namespace velmora
 
-QTEST_MAIN(velmora::test::ScreenSamplerTest)
+LUMEN_QTEST_MAIN(velmora::ScreenSamplerTest)
 #include "screen_sampler_test.moc"

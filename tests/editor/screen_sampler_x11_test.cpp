@@ -13,11 +13,18 @@
 
 #include "editor/color_value.h"
 #include "editor/x11_screen_source.h"
-#include "test_support.h"
+#include "support/qt_test_main.h"
+#include "support/velmora/window_under_test.h"
 
-namespace velmora::test {
-
+namespace velmora {
 namespace {
+
+using lumen_test::ColorText;
+using lumen_test::Documents;
+using lumen_test::FieldsOf;
+using lumen_test::PixelText;
+using lumen_test::SampledFields;
+using lumen_test::ScriptedUser;
 
 // Neighbours differ, no two pixels of a desktop up to 2048 x 2048 are alike, and none is black.
 ColorValue PatternColor(int x, int y) {
@@ -233,7 +240,7 @@ class ScreenSamplerX11Test : public QObject {
   }
 };
 
-}  // namespace velmora::test
+}  // namespace velmora
 
-QTEST_MAIN(velmora::test::ScreenSamplerX11Test)
+LUMEN_QTEST_MAIN(velmora::ScreenSamplerX11Test)
 #include "screen_sampler_x11_test.moc"

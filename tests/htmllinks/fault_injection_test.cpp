@@ -8,21 +8,25 @@
 #include <string>
 #include <vector>
 
-#include "cssmerge/fault_injector.h"
-#include "cssmerge/recording_log.h"
-#include "cssmerge/temp_folder.h"
 #include "htmllinks/html_links.h"
+#include "support/file_bytes.h"
+#ifndef _WIN32
+#include "support/file_size_limit.h"
+#endif
+#include "support/quorlin/file_system_of.h"
+#include "support/quorlin/recording_log.h"
+#include "support/temp_folder.h"
 
 namespace quorlin {
 namespace {
 
-using testing::Attempt;
-using testing::NamesIn;
-using testing::ReadBytes;
-using testing::RecordingLog;
-using testing::SweepFaults;
-using testing::TempFolder;
-using testing::WriteBytes;
+using lumen_test::Attempt;
+using lumen_test::NamesIn;
+using lumen_test::ReadBytes;
+using lumen_test::RecordingLog;
+using lumen_test::SweepFaults;
+using lumen_test::TempFolder;
+using lumen_test::WriteBytes;
 
 const std::string kSeparator(80, '-');
 
@@ -139,8 +143,9 @@ std::vector<FaultCase> AllCases() {
   for (const FileStep step :
        {FileStep::Create, FileStep::Write, FileStep::Sync, FileStep::Close, FileStep::Rename}) {
     for (const bool fromThenOn : {false, true}) {
-      cases.push_back({std::string(testing::StepName(step)) + (fromThenOn ? "FromThenOn" : "Once"),
-                       step, fromThenOn});
+      cases.push_back(
+          {std::string(lumen_test::StepName(step)) + (fromThenOn ? "FromThenOn" : "Once"), step,
+           fromThenOn});
     }
   }
   return cases;
@@ -150,7 +155,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, PagesUnderFaults, ::testing::ValuesIn(AllCases()
                          [](const auto& info) { return info.param.name; });
 
 #ifndef _WIN32
-using testing::ScopedFileSizeLimit;
+using lumen_test::ScopedFileSizeLimit;
 
 TEST(PagesOnAFullDisk, AreLoggedAsNotSavedAndKeepTheirOldText) {
   TempFolder folder;

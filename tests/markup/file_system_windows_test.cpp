@@ -9,13 +9,13 @@
 #include <vector>
 
 #include "markup/file_system.h"
-#include "markup/test_files.h"
 #include "markup/wide_text.h"
+#include "support/temp_folder.h"
 
 namespace velmora {
 namespace {
 
-using testing_files::TempFolder;
+using lumen_test::TempFolder;
 
 std::wstring Wide(std::string_view text) {
   const std::u16string wide = Utf16FromUtf8(text);
