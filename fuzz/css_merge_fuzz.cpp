@@ -22,6 +22,7 @@
 #include "cssmerge/style_sheet.h"
 #include "fuzz_check.h"
 #include "scratch_folder.h"
+#include "support/quorlin/joined_statements.h"
 #include "support/quorlin/recording_log.h"
 
 namespace {
@@ -159,34 +160,6 @@ bool IsBalancedCss(std::string_view css) {
   return open.empty();
 }
 
-// Every byte of the text belongs to one statement's text or closing, in order, group rules'
-// closings after their statements; nesting is well formed.
-void CheckStatements(const StyleSheet& sheet) {
-  const std::vector<CssStatement>& statements = sheet.statements;
-  std::string joined;
-  std::vector<std::size_t> open;
-  for (std::size_t i = 0; i <= statements.size(); ++i) {
-    while (!open.empty() && (i == statements.size() || statements[open.back()].end <= i)) {
-      joined.append(statements[open.back()].closing);
-      open.pop_back();
-    }
-    if (i == statements.size())
-      break;
-    const CssStatement& statement = statements[i];
-    Require(statement.end > i && (open.empty() || statement.end <= statements[open.back()].end),
-            "nested statements stay inside their group");
-    Require(statement.kind == StatementKind::GroupRule || statement.end == i + 1,
-            "only group rules hold statements");
-    joined.append(statement.text);
-    if (statement.kind == StatementKind::GroupRule) {
-      open.push_back(i);
-    } else {
-      joined.append(statement.closing);
-    }
-  }
-  Require(joined == sheet.text, "the statements give back the whole text");
-}
-
 // The keep-structure mode on the same sheets: the output is made of the statements' own pieces,
 // holds the whole first sheet, and is balanced where every sheet is.
 void CheckKeepingStructure(const std::vector<std::string>& paths,
@@ -199,11 +172,14 @@ void CheckKeepingStructure(const std::vector<std::string>& paths,
   for (std::size_t i = 0; i < texts.size(); ++i) {
     StyleSheet sheet(paths[i], std::string(texts[i]));
     quorlin::AnalyzeStructuredSheet(sheet);
-    CheckStatements(sheet);
+    // Every byte of the text belongs to one statement's text or closing, in order.
+    const lumen_test::JoinedStatements joined = lumen_test::JoinStatements(sheet.statements);
+    Require(joined.wellNested, "nested statements stay inside their group rules");
+    Require(joined.text == sheet.text, "the statements give back the whole text");
     balanced = balanced && IsBalancedCss(sheet.text);
     state.sheets.push_back(std::move(sheet));
   }
-  lumen_fuzz::LineLog log;
+  lumen_test::RecordingLog log;
   Require(quorlin::MergeCssFiles(state, log), "the merge always succeeds");
 
   std::set<std::pair<const char*, std::size_t>> pieces;

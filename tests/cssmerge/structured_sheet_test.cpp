@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "support/quorlin/joined_statements.h"
+
 namespace quorlin {
 namespace {
 
@@ -59,28 +61,6 @@ std::vector<std::string> Described(const StyleSheet& sheet) {
   return lines;
 }
 
-// The pieces in the order they are written: each statement's text, and its closing after the
-// statements its block holds.
-std::string Rejoined(const std::vector<CssStatement>& statements) {
-  std::string joined;
-  std::vector<std::size_t> open;
-  for (std::size_t i = 0; i <= statements.size(); ++i) {
-    while (!open.empty() && (i == statements.size() || statements[open.back()].end <= i)) {
-      joined.append(statements[open.back()].closing);
-      open.pop_back();
-    }
-    if (i == statements.size())
-      break;
-    joined.append(statements[i].text);
-    if (statements[i].kind == StatementKind::GroupRule) {
-      open.push_back(i);
-    } else {
-      joined.append(statements[i].closing);
-    }
-  }
-  return joined;
-}
-
 struct SheetCase {
   const char* name;
   friend void PrintTo(const SheetCase& row, std::ostream* out) { *out << row.name; }
@@ -95,7 +75,9 @@ TEST_P(AnalyzeStructuredSheetTest, CutsStatementsAndKeepsEveryByte) {
   StyleSheet sheet("/site/a.css", GetParam().text);
   EXPECT_EQ(AnalyzeStructuredSheet(sheet), GetParam().count);
   EXPECT_EQ(Described(sheet), GetParam().statements);
-  EXPECT_EQ(Rejoined(sheet.statements), GetParam().text);
+  const lumen_test::JoinedStatements joined = lumen_test::JoinStatements(sheet.statements);
+  EXPECT_TRUE(joined.wellNested);
+  EXPECT_EQ(joined.text, GetParam().text);
   EXPECT_TRUE(sheet.objects.empty());
 }
 
@@ -278,7 +260,7 @@ TEST(AnalyzeStructuredSheetTest, ReadsDeeplyNestedBlocks) {
   text += "a{b:(((";
   StyleSheet sheet("/site/a.css", text);
   EXPECT_EQ(AnalyzeStructuredSheet(sheet), std::size_t{kDepth} + 1);
-  EXPECT_EQ(Rejoined(sheet.statements), text);
+  EXPECT_EQ(lumen_test::JoinStatements(sheet.statements).text, text);
   EXPECT_EQ(sheet.statements.back().mend, ")))}");
   EXPECT_EQ(sheet.statements.front().end, sheet.statements.size());
   EXPECT_EQ(sheet.statements.front().mend, "}");
