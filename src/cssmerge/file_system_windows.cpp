@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "cssmerge/wide_text.h"
@@ -119,6 +120,11 @@ std::wstring UniqueSuffix() {
 }
 
 // The bytes a file is read into: a string, or a buffer that is not zero-filled first.
+std::size_t& ReadRoomLimit() {
+  static std::size_t limit = 0;
+  return limit;
+}
+
 std::string WithRoom(std::size_t room, const std::string*) {
   return std::string(room, '\0');
 }
@@ -160,14 +166,18 @@ ReadOutcome ReadWholeFileInto(const std::string& path, Bytes& content) {
     return ReadOutcome::OpenFailed;
   // Read straight into the result. One byte beyond the expected size lets the end of the file
   // show without growing.
-  Bytes bytes = WithRoom(static_cast<std::size_t>(size.QuadPart) + 1, &content);
+  const std::size_t room = static_cast<std::size_t>(size.QuadPart) + 1;
+  if (ReadRoomLimit() != 0 && room > ReadRoomLimit())
+    throw std::bad_alloc();
+  Bytes bytes = WithRoom(room, &content);
   std::size_t filled = 0;
   for (;;) {
     if (filled == RoomOf(bytes))
       Grow(bytes);
     DWORD read = 0;
     const auto want = static_cast<DWORD>(std::min(RoomOf(bytes) - filled, kChunk));
-    if (!ReadFile(file.get(), bytes.data() + filled, want, &read, nullptr))
+    if (Injected(FileStep::Read) ||
+        !ReadFile(file.get(), bytes.data() + filled, want, &read, nullptr))
       return ReadOutcome::ReadFailed;
     if (read == 0)
       break;
@@ -346,6 +356,10 @@ std::string CurrentFolder() {
 
 void SetFileFaultHook(FileFaultHook hook) {
   FaultHook() = std::move(hook);
+}
+
+void SetReadRoomLimit(std::size_t bytes) {
+  ReadRoomLimit() = bytes;
 }
 
 }  // namespace quorlin

@@ -17,6 +17,7 @@
 namespace quorlin {
 namespace {
 
+using lumen_test::NativeSeparators;
 using lumen_test::ReadBytes;
 using lumen_test::ReadRoomLimit;
 using lumen_test::TempFolder;
@@ -175,7 +176,9 @@ TEST(MergeCommandTest, APageThatCannotBeSavedGivesStatusOne) {
 }
 
 // A relative path from the root folder names the file that the same path written from the root
-// names, so that a page given either way finds its links.
+// names, so that a page given either way finds its links. (A drive's root on Windows is in the
+// path rules' tests.)
+#ifndef _WIN32
 TEST(MergeCommandTest, RelativePathsFromTheRootFolderGetNoDoubledSeparator) {
   TempFolder folder;
   WriteBytes(folder / "site/a.css", "a{}");
@@ -191,6 +194,7 @@ TEST(MergeCommandTest, RelativePathsFromTheRootFolderGetNoDoubledSeparator) {
   EXPECT_EQ(ReadBytes(folder / "site/all.css"), "a{}b{}");
   EXPECT_EQ(ReadBytes(folder / "site/index.html"), "<head><link href=\"all.css\"></head>");
 }
+#endif
 
 // "link/.." is the folder above the one the link points at, not the folder that holds the link:
 // the paths are opened as given, absolute or relative.
@@ -220,7 +224,8 @@ TEST(MergeCommandTest, RunningOutOfMemoryGivesStatusOneAndSaysSo) {
     outcome = RunCommand({"--output", "all.css", "a.css", "b.css"}, folder.path());
   }
   EXPECT_EQ(outcome.status, kMergeFailed);
-  EXPECT_TRUE(outcome.out.ends_with("  Reading " + folder / "b.css\nError: out of memory.\n"))
+  EXPECT_TRUE(outcome.out.ends_with("  Reading " + NativeSeparators(folder / "b.css") +
+                                    "\nError: out of memory.\n"))
       << outcome.out;
   EXPECT_EQ(outcome.err, "quorlin-merge: out of memory\n");
   EXPECT_FALSE(std::filesystem::exists(folder / "all.css"));

@@ -16,6 +16,7 @@
 namespace quorlin {
 namespace {
 
+using lumen_test::NativeSeparators;
 using lumen_test::ReadBytes;
 using lumen_test::ReadRoomLimit;
 using lumen_test::RecordingFrontEnd;
@@ -287,10 +288,13 @@ TEST_F(MergeRunTest, RelativePathsAreJoinedToTheCurrentFolderWithOneSeparator) {
                                currentFolder},
                               frontEnd)
                     .Succeeded());
-    EXPECT_EQ(state.outputPath, site + "/out/all.css");
-    EXPECT_EQ(state.sheets.at(0).path, site + "/css/a.css");
+    // The folder's own separator stays; the joined part is in the system's form.
+    const std::string joined =
+        currentFolder.ends_with('/') ? currentFolder : NativeSeparators(currentFolder + '/');
+    EXPECT_EQ(state.outputPath, joined + NativeSeparators("out/all.css"));
+    EXPECT_EQ(state.sheets.at(0).path, joined + NativeSeparators("css/a.css"));
     EXPECT_EQ(state.sheets.at(1).path, site + "/css2/b.css");
-    EXPECT_EQ(state.htmlPages.at(0).path, site + "/pages/index.html");
+    EXPECT_EQ(state.htmlPages.at(0).path, joined + NativeSeparators("pages/index.html"));
     WriteBytes(folder_ / "pages/index.html", kPage);
   }
 }

@@ -17,4 +17,16 @@ inline std::string Utf8Path(const std::filesystem::path& path) {
   return std::string(text.begin(), text.end());
 }
 
+// `path` with the separator that the system's own paths use: "\\" on Windows, where the
+// programs give joined paths in that form.
+inline std::string NativeSeparators(std::string path) {
+#ifdef _WIN32
+  for (char& c : path) {
+    if (c == '/')
+      c = '\\';
+  }
+#endif
+  return path;
+}
+
 }  // namespace lumen_test
