@@ -38,7 +38,10 @@ struct MainDialogTemplate {
   static constexpr TemplateControl kAddCssButton{1001, "Add...", {316, 18, 41, 18}};
   static constexpr TemplateControl kRemoveCssButton{1002, "Remove", {316, 39, 41, 18}};
   static constexpr TemplateControl kOutputFrame{-1, "Output CSS file", {7, 111, 355, 34}};
-  static constexpr TemplateControl kOutputBox{1003, "", {13, 124, 298, 14}};
+  // The output box leaves room for the merge mode's check box beside it.
+  static constexpr TemplateControl kOutputBox{1003, "", {13, 124, 191, 14}};
+  static constexpr TemplateControl kKeepStructureBox{
+      1011, "Keep CSS structure", {208, 124, 104, 14}};
   static constexpr TemplateControl kBrowseButton{1004, "...", {316, 124, 41, 14}};
   static constexpr TemplateControl kHtmlFrame{-1, "Related HTML files", {7, 151, 355, 105}};
   static constexpr TemplateControl kHtmlList{1008, "", {13, 164, 298, 82}};
@@ -46,10 +49,10 @@ struct MainDialogTemplate {
   static constexpr TemplateControl kRemoveHtmlButton{1010, "Remove", {316, 185, 41, 18}};
 
   // Every control in the template's order, which is also the order of the Tab key.
-  static constexpr std::array<TemplateControl, 13> kControls{
-      kMergeButton,     kExitButton,    kCssFrame,        kCssList,      kAddCssButton,
-      kRemoveCssButton, kOutputFrame,   kOutputBox,       kBrowseButton, kHtmlFrame,
-      kHtmlList,        kAddHtmlButton, kRemoveHtmlButton};
+  static constexpr std::array<TemplateControl, 14> kControls{
+      kMergeButton,     kExitButton,  kCssFrame,      kCssList,          kAddCssButton,
+      kRemoveCssButton, kOutputFrame, kOutputBox,     kKeepStructureBox, kBrowseButton,
+      kHtmlFrame,       kHtmlList,    kAddHtmlButton, kRemoveHtmlButton};
 };
 
 // Template 103, the progress window.

@@ -39,6 +39,7 @@ StoredLists LoadStoredLists(SettingsStore& store) {
   StoredLists lists;
   lists.cssFiles = LoadList(store, FileListKind::Css, valueCount);
   lists.outputPath = store.ReadText(kOutputName);
+  lists.keepStructure = store.ReadNumber(kKeepStructureName) == 1;
   lists.htmlFiles = LoadList(store, FileListKind::Html, valueCount);
   return lists;
 }
@@ -46,6 +47,7 @@ StoredLists LoadStoredLists(SettingsStore& store) {
 void SaveStoredLists(SettingsStore& store, const StoredLists& lists) {
   SaveList(store, FileListKind::Css, lists.cssFiles);
   store.WriteText(kOutputName, Trim(lists.outputPath));
+  store.WriteNumber(kKeepStructureName, lists.keepStructure ? 1 : 0);
   SaveList(store, FileListKind::Html, lists.htmlFiles);
 }
 

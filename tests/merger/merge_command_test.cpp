@@ -126,6 +126,26 @@ TEST(MergeCommandTest, RelativePathsAreTakenFromTheCurrentFolder) {
   EXPECT_EQ(ReadBytes(folder / "site/pages/p.html"), "<head><link href=\"../out/all.css\"></head>");
 }
 
+TEST(MergeCommandTest, KeepStructureMergesInsideAtRuleBlocksAndNamesTheModeInTheLog) {
+  TempFolder folder;
+  WriteBytes(folder / "a.css", "@media print{a{x}}");
+  WriteBytes(folder / "b.css", "@media print{a{y}b{z}}@import 'c.css';");
+  const std::vector<std::string> files = {"--output", "all.css", "a.css", "b.css"};
+  for (const bool keep : {false, true}) {
+    std::vector<std::string> arguments = files;
+    if (keep)
+      arguments.insert(arguments.begin() + 2, "--keep-structure");
+    const Outcome outcome = RunCommand(arguments, folder.path());
+    EXPECT_EQ(outcome.status, kMergeSucceeded) << outcome.out << outcome.err;
+    const std::string modeLine = "\n  Mode: Keep CSS structure.\n  Reading ";
+    EXPECT_EQ(outcome.out.find(modeLine) != std::string::npos, keep) << outcome.out;
+    EXPECT_EQ(
+        ReadBytes(folder / "all.css"),
+        keep ? "@import 'c.css';@media print{a{x}}@media print{b{z}}" : "@media print{a{x}}b{z}")
+        << keep;
+  }
+}
+
 TEST(MergeCommandTest, AFailedStepGivesStatusOneWithTheLogOnStandardOutput) {
   TempFolder folder;
   WriteBytes(folder / "a.css", "a{}");

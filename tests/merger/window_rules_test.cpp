@@ -114,6 +114,7 @@ struct LoadCase {
   Strings css;
   std::string output;
   Strings html;
+  bool keepStructure = false;
 };
 
 class LoadStoredListsTest : public ::testing::TestWithParam<LoadCase> {};
@@ -125,61 +126,67 @@ TEST_P(LoadStoredListsTest, ReadsWhateverTheStoreHolds) {
   EXPECT_EQ(lists.cssFiles, GetParam().css);
   EXPECT_EQ(lists.outputPath, GetParam().output);
   EXPECT_EQ(lists.htmlFiles, GetParam().html);
+  EXPECT_EQ(lists.keepStructure, GetParam().keepStructure);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Stores, LoadStoredListsTest,
-    ::testing::Values(LoadCase{"Empty", {}, {}, "", {}},
-                      LoadCase{"InStoreOrder",
-                               {{"CSS Count", 2},
-                                {"CSS1", "/b.css"},
-                                {"CSS2", "/a.css"},
-                                {"Output", " /o.css "},
-                                {"HTML Count", 1},
-                                {"HTML1", "/p.html"}},
-                               {"/b.css", "/a.css"},
-                               " /o.css ",
-                               {"/p.html"}},
-                      LoadCase{"StaleValuesBeyondTheCount",
-                               {{"CSS Count", 1},
-                                {"CSS1", "/1.css"},
-                                {"CSS2", "/2.css"},
-                                {"HTML Count", 0},
-                                {"HTML1", "/p.html"}},
-                               {"/1.css"},
-                               "",
-                               {}},
-                      LoadCase{"MissingAndWrongTypedEntries",
-                               {{"CSS Count", 3}, {"CSS2", "/2.css"}, {"CSS3", 7}, {"Output", 5}},
-                               {"", "/2.css", ""},
-                               "",
-                               {}},
-                      LoadCase{"CountsOfTheWrongType",
-                               {{"CSS Count", "2"}, {"CSS1", "/1.css"}, {"CSS2", "/2.css"}},
-                               {},
-                               "",
-                               {}},
-                      LoadCase{
-                          "NegativeCount", {{"HTML Count", -3}, {"HTML1", "/p.html"}}, {}, "", {}},
-                      // Four values in the store: no list can hold more entries than that.
-                      LoadCase{"AbsurdCountsAreCut",
-                               {{"CSS Count", 4294967295},
-                                {"CSS1", "/1.css"},
-                                {"HTML Count", 2000000000},
-                                {"Output", "/o.css"}},
-                               {"/1.css", "", "", ""},
-                               "/o.css",
-                               {"", "", "", ""}}),
+    ::testing::Values(
+        LoadCase{"Empty", {}, {}, "", {}},
+        LoadCase{"InStoreOrder",
+                 {{"CSS Count", 2},
+                  {"CSS1", "/b.css"},
+                  {"CSS2", "/a.css"},
+                  {"Output", " /o.css "},
+                  {"HTML Count", 1},
+                  {"HTML1", "/p.html"}},
+                 {"/b.css", "/a.css"},
+                 " /o.css ",
+                 {"/p.html"}},
+        LoadCase{"StaleValuesBeyondTheCount",
+                 {{"CSS Count", 1},
+                  {"CSS1", "/1.css"},
+                  {"CSS2", "/2.css"},
+                  {"HTML Count", 0},
+                  {"HTML1", "/p.html"}},
+                 {"/1.css"},
+                 "",
+                 {}},
+        LoadCase{"MissingAndWrongTypedEntries",
+                 {{"CSS Count", 3}, {"CSS2", "/2.css"}, {"CSS3", 7}, {"Output", 5}},
+                 {"", "/2.css", ""},
+                 "",
+                 {}},
+        LoadCase{"CountsOfTheWrongType",
+                 {{"CSS Count", "2"}, {"CSS1", "/1.css"}, {"CSS2", "/2.css"}},
+                 {},
+                 "",
+                 {}},
+        LoadCase{"NegativeCount", {{"HTML Count", -3}, {"HTML1", "/p.html"}}, {}, "", {}},
+        // Four values in the store: no list can hold more entries than that.
+        LoadCase{"AbsurdCountsAreCut",
+                 {{"CSS Count", 4294967295},
+                  {"CSS1", "/1.css"},
+                  {"HTML Count", 2000000000},
+                  {"Output", "/o.css"}},
+                 {"/1.css", "", "", ""},
+                 "/o.css",
+                 {"", "", "", ""}},
+        LoadCase{"KeepStructureOn", {{"Keep CSS Structure", 1}}, {}, "", {}, true},
+        // Only the number 1 is on: other numbers and texts are the default mode.
+        LoadCase{"KeepStructureOfAnotherNumber", {{"Keep CSS Structure", 2}}, {}, "", {}},
+        LoadCase{"KeepStructureAsAText", {{"Keep CSS Structure", "1"}}, {}, "", {}}),
     CaseName<LoadCase>);
 
 TEST(SaveStoredListsTest, WritesInListOrderTrimsTheOutputAndLeavesStaleValues) {
   MemoryStore store;
   store.values = {{"CSS Count", 5}, {"CSS3", "/3.css"}, {"CSS5", "/5.css"}, {"Other", "x"}};
-  SaveStoredLists(store, {{"/b.css", "/a.css"}, " \t\r\n/out/all.css \v\f", {"/z.html"}});
+  SaveStoredLists(store, {{"/b.css", "/a.css"}, " \t\r\n/out/all.css \v\f", {"/z.html"}, true});
   const std::map<std::string, MemoryStore::Value, std::less<>> expected = {
       {"CSS Count", 2},   {"CSS1", "/b.css"},   {"CSS2", "/a.css"},
       {"CSS3", "/3.css"}, {"CSS5", "/5.css"},   {"Output", "/out/all.css"},
-      {"HTML Count", 1},  {"HTML1", "/z.html"}, {"Other", "x"}};
+      {"HTML Count", 1},  {"HTML1", "/z.html"}, {"Keep CSS Structure", 1},
+      {"Other", "x"}};
   EXPECT_EQ(store.values, expected);
 
   // What was saved loads back as it was, the output trimmed.
@@ -187,6 +194,9 @@ TEST(SaveStoredListsTest, WritesInListOrderTrimsTheOutputAndLeavesStaleValues) {
   EXPECT_EQ(loaded.cssFiles, (Strings{"/b.css", "/a.css"}));
   EXPECT_EQ(loaded.outputPath, "/out/all.css");
   EXPECT_EQ(loaded.htmlFiles, (Strings{"/z.html"}));
+  EXPECT_TRUE(loaded.keepStructure);
+  SaveStoredLists(store, {});
+  EXPECT_EQ(store.values.at("Keep CSS Structure"), MemoryStore::Value(std::int64_t{0}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "merger/qt/dialog_main.h"
 
+#include <QCheckBox>
 #include <QCloseEvent>
 #include <QFile>
 #include <QGroupBox>
@@ -150,6 +151,9 @@ CDialogMain::CDialogMain(QSettings& settings, MergerUser& user, QWidget* parent)
   outputBox_ = new QLineEdit(this);
   outputBox_->setObjectName(QStringLiteral("outputBox"));
   outputBox_->setGeometry(DialogUnitsToPixels(Main::kOutputBox.rect));
+  keepStructureBox_ = new QCheckBox(FromUtf8(Main::kKeepStructureBox.text), this);
+  keepStructureBox_->setObjectName(QStringLiteral("keepStructureBox"));
+  keepStructureBox_->setGeometry(DialogUnitsToPixels(Main::kKeepStructureBox.rect));
   QPushButton* browseButton = MakeButton(Main::kBrowseButton, QStringLiteral("browseButton"), this);
 
   MakeFrame(Main::kHtmlFrame, QStringLiteral("htmlFrame"), this);
@@ -192,12 +196,14 @@ void CDialogMain::RunMerge() {
   MergeOutcome outcome;
   {
     RunningFlag running(mergeRunning_);
-    outcome = RunMergeSteps(mergeState_,
-                            {ListPaths(*cssList_),
-                             ListPaths(*htmlList_),
-                             QFile::encodeName(outputBox_->text()).toStdString(),
-                             {}},
-                            *this);
+    outcome = RunMergeSteps(
+        mergeState_,
+        {ListPaths(*cssList_),
+         ListPaths(*htmlList_),
+         QFile::encodeName(outputBox_->text()).toStdString(),
+         {},
+         keepStructureBox_->isChecked() ? MergeMode::KeepStructure : MergeMode::CutAtBraces},
+        *this);
   }
   if (outcome.Refused()) {
     const std::string_view message = RefusalMessage(outcome.refusal);
@@ -319,6 +325,7 @@ void CDialogMain::LoadSettings() {
   };
   loadList(cssList_, stored.cssFiles);
   outputBox_->setText(FromUtf8(stored.outputPath));
+  keepStructureBox_->setChecked(stored.keepStructure);
   loadList(htmlList_, stored.htmlFiles);
 }
 
@@ -331,7 +338,8 @@ void CDialogMain::SaveSettings() {
     return texts;
   };
   QtSettingsStore store(settings_);
-  SaveStoredLists(store, {entries(cssList_), ToUtf8(outputBox_->text()), entries(htmlList_)});
+  SaveStoredLists(store, {entries(cssList_), ToUtf8(outputBox_->text()), entries(htmlList_),
+                          keepStructureBox_->isChecked()});
   settings_.sync();
 }
 

@@ -13,6 +13,7 @@
 #include "cssmerge/style_sheet.h"
 #include "merger/merge_run.h"
 
+class QCheckBox;
 class QCloseEvent;
 class QEvent;
 class QLineEdit;
@@ -29,17 +30,17 @@ class CDialogMain : public QDialog, private MergeRunFrontEnd {
   Q_OBJECT
 
  public:
-  // Loads the lists and the output path from `settings`, which must outlive the dialog; every
-  // question and file choice goes through `user`.
+  // Loads the lists, the output path and the merge mode from `settings`, which must outlive the
+  // dialog; every question and file choice goes through `user`.
   CDialogMain(QSettings& settings, MergerUser& user, QWidget* parent = nullptr);
-  // Destroys the progress window and writes the lists and the output path to the settings, so
-  // they are saved once whichever way the dialog was closed.
+  // Destroys the progress window and writes the lists, the output path and the merge mode to the
+  // settings, so they are saved once whichever way the dialog was closed.
   ~CDialogMain() override;
 
-  // One press of Merge: hands the lists top to bottom and the output box's text to
-  // RunMergeSteps. A refused run shows its message; a run that starts shows the progress window
-  // (made on first use) with OK disabled until the run ends. Failures, running out of memory
-  // included, are told by the log alone.
+  // One press of Merge: hands the lists top to bottom, the output box's text and the mode that
+  // the "Keep CSS structure" box selects to RunMergeSteps. A refused run shows its message; a run
+  // that starts shows the progress window (made on first use) with OK disabled until the run ends.
+  // Failures, running out of memory included, are told by the log alone.
   void RunMerge();
 
   // The progress window: null until the first run that was not refused, then kept, shown or
@@ -83,6 +84,7 @@ class CDialogMain : public QDialog, private MergeRunFrontEnd {
 
   CFileList* cssList_;
   QLineEdit* outputBox_;
+  QCheckBox* keepStructureBox_;
   CFileList* htmlList_;
 };
 

@@ -159,6 +159,8 @@ void CDialogMain::OnInitDialog() {
   for (const std::string& entry : stored.cssFiles)
     AddSorted(List(FileListKind::Css), entry);
   SetWindowTextUtf8(GetDlgItem(window_, Main::kOutputBox.id), stored.outputPath);
+  CheckDlgButton(window_, Main::kKeepStructureBox.id,
+                 stored.keepStructure ? BST_CHECKED : BST_UNCHECKED);
   for (const std::string& entry : stored.htmlFiles)
     AddSorted(List(FileListKind::Html), entry);
 }
@@ -193,7 +195,7 @@ void CDialogMain::OnDestroy() {
   RegistrySettingsStore store(settings_);
   SaveStoredLists(store, {ListBoxEntries(List(FileListKind::Css)),
                           WindowTextUtf8(GetDlgItem(window_, Main::kOutputBox.id)),
-                          ListBoxEntries(List(FileListKind::Html))});
+                          ListBoxEntries(List(FileListKind::Html)), KeepStructure()});
 }
 
 // Minimised, the dialog shows the program's icon in the middle of its client area.
@@ -245,7 +247,8 @@ void CDialogMain::OnMerge() {
                             {ListBoxEntries(List(FileListKind::Css)),
                              ListBoxEntries(List(FileListKind::Html)),
                              WindowTextUtf8(GetDlgItem(window_, Main::kOutputBox.id)),
-                             {}},
+                             {},
+                             KeepStructure() ? MergeMode::KeepStructure : MergeMode::CutAtBraces},
                             *this);
   }
   if (outcome.Refused())
@@ -269,6 +272,10 @@ void CDialogMain::OnExit() {
 
 HWND CDialogMain::List(FileListKind kind) const {
   return GetDlgItem(window_, kind == FileListKind::Css ? Main::kCssList.id : Main::kHtmlList.id);
+}
+
+bool CDialogMain::KeepStructure() const {
+  return IsDlgButtonChecked(window_, Main::kKeepStructureBox.id) == BST_CHECKED;
 }
 
 void CDialogMain::AddFile(FileListKind kind, const std::string& path) {

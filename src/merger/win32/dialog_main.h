@@ -56,14 +56,15 @@ class CDialogMain : private MergeRunFrontEnd {
   void OnAddFile(FileListKind kind);
   void OnRemove(FileListKind kind);
   void OnChooseOutput();
-  // One press of Merge: hands the lists top to bottom and the output box's text to
-  // RunMergeSteps. A refused run shows its message; a run that starts shows the progress window
-  // (made on first use) with OK disabled until the run ends. Failures, running out of memory
-  // included, are told by the log alone.
+  // One press of Merge: hands the lists top to bottom, the output box's text and the mode that
+  // the "Keep CSS structure" box selects to RunMergeSteps. A refused run shows its message; a run
+  // that starts shows the progress window (made on first use) with OK disabled until the run ends.
+  // Failures, running out of memory included, are told by the log alone.
   void OnMerge();
   void OnExit();
 
   HWND List(FileListKind kind) const;
+  bool KeepStructure() const;
   // Adds `path` at the end of the list when the list takes it.
   void AddFile(FileListKind kind, const std::string& path);
   void OnDroppedFiles(FileListKind kind, HDROP drop);

@@ -1,3 +1,4 @@
+#include <QCheckBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -131,7 +132,9 @@ class DialogMainTest : public QObject {
     QTest::newRow("output frame") << "outputFrame"
                                   << "Output CSS file" << QRect(11, 180, 533, 55);
     QTest::newRow("output box") << "outputBox"
-                                << "" << QRect(20, 202, 447, 23);
+                                << "" << QRect(20, 202, 287, 23);
+    QTest::newRow("keep structure") << "keepStructureBox"
+                                    << "Keep CSS structure" << QRect(312, 202, 156, 23);
     QTest::newRow("browse") << "browseButton"
                             << "..." << QRect(474, 202, 62, 23);
     QTest::newRow("HTML frame") << "htmlFrame"
@@ -159,6 +162,10 @@ class DialogMainTest : public QObject {
       QCOMPARE(frame->title(), caption);
     } else if (auto* list = qobject_cast<QListWidget*>(control)) {
       QCOMPARE(list->selectionMode(), QAbstractItemView::ExtendedSelection);
+    } else if (auto* box = qobject_cast<QCheckBox*>(control)) {
+      QCOMPARE(box->text(), caption);
+      // The caption is not cut off.
+      QVERIFY(box->sizeHint().width() <= box->width());
     }
   }
 
@@ -208,6 +215,7 @@ class DialogMainTest : public QObject {
     QVERIFY(Entries(Child<QListWidget>(*dialog, "cssList")).isEmpty());
     QVERIFY(Entries(Child<QListWidget>(*dialog, "htmlList")).isEmpty());
     QVERIFY(Child<QLineEdit>(*dialog, "outputBox")->text().isEmpty());
+    QVERIFY(!Child<QCheckBox>(*dialog, "keepStructureBox")->isChecked());
     Child<QPushButton>(*dialog, "exitButton")->click();
     QVERIFY(user_.messages.isEmpty());
     QVERIFY(!dialog->isVisible());
@@ -286,6 +294,48 @@ class DialogMainTest : public QObject {
     auto* htmlList = Child<QListWidget>(*dialog, "htmlList");
     QVERIFY(htmlList->count() <= settings_->allKeys().size());
     QVERIFY(Entries(htmlList).contains(QStringLiteral("/h/a.html")));
+  }
+
+  void keepStructureIsStoredWithTheLists() {
+    for (const bool on : {true, false}) {
+      {
+        auto dialog = MakeDialog();
+        Child<QCheckBox>(*dialog, "keepStructureBox")->setChecked(on);
+      }
+      QCOMPARE(settings_->value("Keep CSS Structure").toInt(), on ? 1 : 0);
+      ReopenSettings();
+      auto dialog = MakeDialog();
+      QCOMPARE(Child<QCheckBox>(*dialog, "keepStructureBox")->isChecked(), on);
+    }
+  }
+
+  void keepStructureReadsOnlyTheNumberOneAsOn_data() {
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<bool>("on");
+    QTest::newRow("one") << QByteArray("Keep%20CSS%20Structure=1") << true;
+    QTest::newRow("missing") << QByteArray() << false;
+    QTest::newRow("zero") << QByteArray("Keep%20CSS%20Structure=0") << false;
+    QTest::newRow("another number") << QByteArray("Keep%20CSS%20Structure=2") << false;
+    QTest::newRow("a word") << QByteArray("Keep%20CSS%20Structure=true") << false;
+    QTest::newRow("empty") << QByteArray("Keep%20CSS%20Structure=") << false;
+    QTest::newRow("a list") << QByteArray("Keep%20CSS%20Structure=1, 1") << false;
+    QTest::newRow("garbage") << QByteArray("Keep%20CSS%20Structure=\x1\0\xff") << false;
+  }
+
+  void keepStructureReadsOnlyTheNumberOneAsOn() {
+    QFETCH(QByteArray, line);
+    QFETCH(bool, on);
+    settings_.reset();
+    QVERIFY(WriteFile(settingsDir_.filePath(QStringLiteral("Quorlin.conf")),
+                      "[General]\nOutput=/o.css\n" + line + "\n"));
+    ReopenSettings();
+    {
+      auto dialog = MakeDialog();
+      QCOMPARE(Child<QLineEdit>(*dialog, "outputBox")->text(), QStringLiteral("/o.css"));
+      QCOMPARE(Child<QCheckBox>(*dialog, "keepStructureBox")->isChecked(), on);
+    }
+    // Written back as a number, whatever was read.
+    QCOMPARE(settings_->value("Keep CSS Structure").toString(), QString::number(on ? 1 : 0));
   }
 
   void mergeChecksItsInput_data() {
@@ -584,6 +634,37 @@ class DialogMainTest : public QObject {
     // The dialog owns the window.
     dialog.reset();
     QVERIFY(progress.isNull());
+  }
+
+  // The box selects the mode of each run; step 1's log names the keep-structure mode.
+  void mergeRunsInTheModeOfTheBox() {
+    QTemporaryDir site;
+    QVERIFY(site.isValid());
+    const QString first = site.filePath("a.css");
+    const QString second = site.filePath("b.css");
+    const QString output = site.filePath("out.css");
+    QVERIFY(WriteFile(first, "@media print{a{x}}"));
+    QVERIFY(WriteFile(second, "@media print{a{y}b{z}}"));
+    auto dialog = MakeDialog();
+    dialog->show();
+    AddThroughButton(*dialog, "addCssButton", {first, second});
+    Child<QLineEdit>(*dialog, "outputBox")->setText(output);
+    auto* box = Child<QCheckBox>(*dialog, "keepStructureBox");
+    for (const bool on : {true, false}) {
+      if (box->isChecked() != on) {
+        QTest::mouseClick(box, Qt::LeftButton);
+      }
+      QCOMPARE(box->isChecked(), on);
+      Child<QPushButton>(*dialog, "mergeButton")->click();
+      const QStringList lines = LogLines(dialog->ProgressWindow());
+      QCOMPARE(lines.mid(0, 4),
+               QStringList({"** Reading CSS files to Merge.", kSeparator,
+                            on ? "  Mode: Keep CSS structure." : "  Reading " + first,
+                            on ? "  Reading " + first : "  -> Complete. Analyzing..."}));
+      QVERIFY(lines.contains(on ? "Merged into 4 object(s)." : "Merged into 3 object(s)."));
+      QCOMPARE(ReadFile(output), on ? QByteArray("@media print{a{x}}@media print{b{z}}")
+                                    : QByteArray("@media print{a{x}}b{z}"));
+    }
   }
 
   void failingFirstCssFileEndsTheRun() {

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "cssmerge/progress_log.h"
+#include "cssmerge/structured_merge.h"
 #include "merger/dialog_templates.h"
 #include "merger/win32/dialog_progress.h"
 #include "merger/win32/window_text.h"
@@ -553,6 +554,36 @@ struct RunRecorder {
 
 int BarPosition(const CDialogProgress& progress) {
   return static_cast<int>(SendMessageW(progress.ProgressBar(), PBM_GETPOS, 0, 0));
+}
+
+// The box is stored with the lists, off at first, and selects the mode of each run.
+TEST_F(Win32DialogMainTest, KeepStructureBoxIsStoredAndSelectsTheMode) {
+  const TempFolder site;
+  const std::string first = site / "a.css";
+  const std::string second = site / "b.css";
+  WriteBytes(first, "@media print{a{x}}");
+  WriteBytes(second, "@media print{a{y}b{z}}");
+  auto dialog = MakeDialog();
+  HWND box = Control(*dialog, Main::kKeepStructureBox);
+  EXPECT_EQ(Text(box), "Keep CSS structure");
+  EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+  Click(box);
+  AddThroughButton(*dialog, Main::kAddCssButton, {first, second});
+  SetWindowTextUtf8(Control(*dialog, Main::kOutputBox), site / "out.css");
+  Click(Control(*dialog, Main::kMergeButton));
+  ASSERT_NE(dialog->ProgressWindow(), nullptr);
+  const Strings log = ListBoxEntries(dialog->ProgressWindow()->LogList());
+  ASSERT_GE(log.size(), 3u);
+  EXPECT_EQ(log[2], kKeepStructureLogLine);
+  Click(dialog->ProgressWindow()->OkButton());
+
+  dialog = Restart(dialog);
+  EXPECT_EQ(key_.Number(L"Keep CSS Structure"), 1u);
+  box = Control(*dialog, Main::kKeepStructureBox);
+  EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED);
+  Click(box);
+  dialog = Restart(dialog);
+  EXPECT_EQ(key_.Number(L"Keep CSS Structure"), 0u);
 }
 
 TEST_F(Win32DialogMainTest, MergeRunFromTheWindow) {

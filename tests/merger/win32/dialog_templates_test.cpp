@@ -143,7 +143,7 @@ struct Kind {
   WORD classNumber;
   const wchar_t* className;
   DWORD styles;
-  // A button's kind (BS_PUSHBUTTON, BS_DEFPUSHBUTTON, BS_GROUPBOX).
+  // A button's kind (BS_PUSHBUTTON, BS_DEFPUSHBUTTON, BS_AUTOCHECKBOX, BS_GROUPBOX).
   DWORD buttonType;
 };
 
@@ -157,6 +157,7 @@ constexpr DWORD kLogList =
 constexpr Kind kFrame{kButton, nullptr, 0, BS_GROUPBOX};
 constexpr Kind kPushButton{kButton, nullptr, WS_TABSTOP, BS_PUSHBUTTON};
 constexpr Kind kDefaultButton{kButton, nullptr, WS_TABSTOP, BS_DEFPUSHBUTTON};
+constexpr Kind kCheckBox{kButton, nullptr, WS_TABSTOP, BS_AUTOCHECKBOX};
 
 template <std::size_t Count>
 void ExpectItems(const DialogResource& dialog, const std::array<TemplateControl, Count>& controls,
@@ -206,8 +207,8 @@ TEST(Win32TemplatesTest, Template102IsTheMainDialogsTable) {
   const Kind fileList{kListBox, nullptr, kFileList, 0};
   ExpectItems(dialog, Main::kControls,
               {kDefaultButton, kPushButton, kFrame, fileList, kPushButton, kPushButton, kFrame,
-               Kind{kEdit, nullptr, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0}, kPushButton,
-               kFrame, fileList, kPushButton, kPushButton});
+               Kind{kEdit, nullptr, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0}, kCheckBox,
+               kPushButton, kFrame, fileList, kPushButton, kPushButton});
 }
 
 TEST(Win32TemplatesTest, Template103IsTheProgressWindowsTable) {
