@@ -79,6 +79,15 @@ int ScrollMaximumFor(int count) {
   return std::max(0, count - VisibleRows);
 }
 
+int ListRowAt(int y, int scrollPosition, int count) {
+  // The band below the last row would name an entry that is not drawn: it shows none.
+  if (y <= kFirstRowTop || y >= kRowsBottom) {
+    return -1;
+  }
+  const int index = scrollPosition + (y - kFirstRowTop) / kRowPitch;
+  return index < count ? index : -1;
+}
+
 void CDialogMain::DrawColorList(QPainter& painter) {
   const ListScheme& scheme = ListSchemes[static_cast<std::size_t>(backgroundScheme)];
   const QColor textColor = ToQColor(scheme.text);
@@ -143,12 +152,9 @@ void CDialogMain::ListClick(int x, int y) {
     }
     return;
   }
-  // The band below the last row would name an entry that is not drawn: it selects nothing.
-  if (y == kFirstRowTop || y >= kRowsBottom) {
-    return;
-  }
-  const int index = listScrollBar->value() + (y - kFirstRowTop) / kRowPitch;
-  if (tableModel.SelectIndex(index)) {
+  const int index =
+      ListRowAt(y, listScrollBar->value(), static_cast<int>(tableModel.currentColors.size()));
+  if (index >= 0 && tableModel.SelectIndex(index)) {
     InvalidateList();
   }
 }

@@ -52,4 +52,9 @@ ScrollRequest ScrollRequestForSliderAction(int action);
 // from which VisibleRows entries remain.
 int ScrollMaximumFor(int count);
 
+// The entry that the row at client height `y` shows, for the scroll position and a table of
+// `count` entries: -1 outside the rows (60 < y < 485) and below the last entry. Whether the
+// point lies inside the list is the caller's test.
+int ListRowAt(int y, int scrollPosition, int count);
+
 }  // namespace velmora

@@ -81,10 +81,15 @@ ColorValue ColorFromChannelTexts(std::string_view red, std::string_view green,
                         DecimalFromText(blue) & 0xFF);
 }
 
+QRect CDialogMain::CurrentColorBox() const {
+  return QRect(colorPanelArea.left() + 11, colorPanelArea.top() + 4, kCurrentBoxSize,
+               kCurrentBoxSize);
+}
+
 void CDialogMain::DrawColorPanel(QPainter& painter) {
   const int left = colorPanelArea.left();
   const int top = colorPanelArea.top();
-  painter.fillRect(QRect(left + 11, top + 4, kCurrentBoxSize, kCurrentBoxSize), ToQColor(newColor));
+  painter.fillRect(CurrentColorBox(), ToQColor(newColor));
   const std::array<ColorValue, 10> related = RelatedColors(newColor);
   for (std::size_t k = 0; k < related.size(); ++k) {
     // Four boxes in the first row, six in the second.

@@ -10,15 +10,19 @@
 #include <mutex>
 #include <string>
 
+#include "colortable/color_clipboard.h"
 #include "colortable/color_table.h"
 #include "colortable/color_table_file.h"
 #include "editor/screen_source.h"
 
 class QCheckBox;
+class QKeyEvent;
+class QLabel;
 class QLineEdit;
 class QPainter;
 class QPushButton;
 class QScrollBar;
+class QTimer;
 
 namespace velmora {
 
@@ -56,8 +60,11 @@ class CDialogMain : public QDialog {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
-  // Takes Enter before any control of the dialog sees it.
+  // Takes Enter before any control of the dialog sees it, and the copy and paste keys where
+  // they serve the new colour.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // On a list row or the current-colour box: a menu that copies that colour as CSS text.
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void CreateControls();
@@ -94,6 +101,16 @@ class CDialogMain : public QDialog {
   void DrawSampler(QPainter& painter);
   void OnTimer();
   void TakeSampledColor();
+
+  // Copy and paste of colours as CSS text (copy_paste.cpp).
+  // Whether `key`, sent to `receiver`, was a copy or paste key that served the new colour.
+  bool OnClipboardKey(QObject* receiver, const QKeyEvent& key);
+  void CopyColor(CopyFormat format, ColorValue color);
+  void PasteNewColor();
+  // Shows `text` (UTF-8) for a few seconds just below the name edit, in a tip that needs no
+  // answer and leaves the focus where it is.
+  void ShowStatus(const std::string& text);
+  QRect CurrentColorBox() const;
 
   CDialogMain(std::string documentsFolder, ColorTableUser* user, ScreenSource& screen,
               QWidget* parent);
@@ -141,6 +158,9 @@ class CDialogMain : public QDialog {
   QPushButton* topButton = nullptr;
   QPushButton* bottomButton = nullptr;
   QCheckBox* samplerCheck = nullptr;
+  // The status of the last copy or paste (object name statusTip), made when first needed.
+  QLabel* statusTip = nullptr;
+  QTimer* statusTimer = nullptr;
 };
 
 }  // namespace velmora

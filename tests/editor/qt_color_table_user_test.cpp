@@ -94,7 +94,9 @@ class QtColorTableUserTest : public QObject {
       QCOMPARE(chooser->acceptMode(), QFileDialog::AcceptOpen);
       QCOMPARE(chooser->fileMode(), QFileDialog::ExistingFile);
       QCOMPARE(chooser->nameFilters(),
-               QStringList{"Lumenframe Color Table XML File(*.xml) (*.xml)"});
+               (QStringList{"Lumenframe Color Table XML File(*.xml) (*.xml)",
+                            "GIMP Palette File(*.gpl) (*.gpl)", "All Files(*) (*)"}));
+      QCOMPARE(chooser->selectedNameFilter(), chooser->nameFilters().first());
       // The file name box starts with the pattern.
       auto* fileName = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
       QVERIFY(fileName);
@@ -118,7 +120,10 @@ class QtColorTableUserTest : public QObject {
       QCOMPARE(chooser->defaultSuffix(), QStringLiteral("xml"));
       QVERIFY(!chooser->testOption(QFileDialog::DontConfirmOverwrite));
       QCOMPARE(chooser->nameFilters(),
-               QStringList{"Lumenframe Color Table XML File(*.xml) (*.xml)"});
+               (QStringList{"Lumenframe Color Table XML File(*.xml) (*.xml)",
+                            "GIMP Palette File(*.gpl) (*.gpl)",
+                            "CSS Custom Properties File(*.css) (*.css)"}));
+      QCOMPARE(chooser->selectedNameFilter(), chooser->nameFilters().first());
       chooser->selectFile(typed);
       QMetaObject::invokeMethod(chooser, "accept");
     });
