@@ -114,8 +114,12 @@ GimpPaletteReading ParseGimpPalette(std::string_view bytes, ColorTable& target) 
       if (error != GimpPaletteError::None)
         return {error, lines.Number()};
     }
-    table.push_back(ColorEntry{StorableColorName(content.substr(at)),
-                               channels[0] | channels[1] << 8 | channels[2] << 16});
+    std::string name = StorableColorName(content.substr(at));
+    // Taking a backslash off the end may leave white space there, and the other way round.
+    while (!name.empty() && (IsRowSpace(name.back()) || name.back() == '\\'))
+      name.pop_back();
+    table.push_back(
+        ColorEntry{std::move(name), channels[0] | channels[1] << 8 | channels[2] << 16});
   }
   target = std::move(table);
   return {};

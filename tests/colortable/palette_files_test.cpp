@@ -88,6 +88,13 @@ TEST(GimpPaletteFile, ReadsHeaderLinesCommentsAndRowsWithAnyWhiteSpace) {
   EXPECT_EQ(table, kOddRows);
 }
 
+TEST(GimpPaletteFile, NamesAreTrimmedOnceTheyCanBeStored) {
+  ColorTable table;
+  ASSERT_EQ(ParseGimpPalette("GIMP Palette\n1 2 3 say \"hi\" \\\n4 5 6 a\\ \\\n", table).error,
+            GimpPaletteError::None);
+  EXPECT_EQ(table, (ColorTable{{"say 'hi'", Rgb(1, 2, 3)}, {"a", Rgb(4, 5, 6)}}));
+}
+
 TEST(GimpPaletteFile, HeaderAloneIsAnEmptyPalette) {
   ColorTable table{{"old", 1}};
   EXPECT_EQ(ParseGimpPalette("GIMP Palette", table).error, GimpPaletteError::None);
