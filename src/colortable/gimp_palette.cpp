@@ -115,7 +115,9 @@ GimpPaletteReading ParseGimpPalette(std::string_view bytes, ColorTable& target) 
         return {error, lines.Number()};
     }
     std::string name = StorableColorName(content.substr(at));
-    // Taking a backslash off the end may leave white space there, and the other way round.
+    // Without its zero bytes and final backslashes a name may have white space at either end
+    // again, and trimming it may leave a backslash at the end.
+    name.erase(0, std::min(name.find_first_not_of(" \t\v\f"), name.size()));
     while (!name.empty() && (IsRowSpace(name.back()) || name.back() == '\\'))
       name.pop_back();
     table.push_back(

@@ -31,9 +31,9 @@ bool StartsAsGimpPalette(std::string_view bytes);
 // other line is a row: optional white space (spaces, tabs, vertical tabs, form feeds), red,
 // green and blue as decimal digits (0..255) separated by white space, then optionally white
 // space and the name, which runs to the line's end. A row without a name gives an empty name.
-// Names are taken as bytes (UTF-8 in such files), made storable with StorableColorName and
-// trimmed of white space, and of backslashes where trimming leaves one at the end. Linear in the
-// size of `bytes`.
+// Names are taken as bytes (UTF-8 in such files), made storable with StorableColorName, then
+// trimmed of white space, and of backslashes that trimming leaves at the end. Linear in the size
+// of `bytes`.
 GimpPaletteReading ParseGimpPalette(std::string_view bytes, ColorTable& target);
 
 // `name` changed as little as needed to pass CanWriteMarkupText, so that a table imported from

@@ -90,9 +90,12 @@ TEST(GimpPaletteFile, ReadsHeaderLinesCommentsAndRowsWithAnyWhiteSpace) {
 
 TEST(GimpPaletteFile, NamesAreTrimmedOnceTheyCanBeStored) {
   ColorTable table;
-  ASSERT_EQ(ParseGimpPalette("GIMP Palette\n1 2 3 say \"hi\" \\\n4 5 6 a\\ \\\n", table).error,
-            GimpPaletteError::None);
-  EXPECT_EQ(table, (ColorTable{{"say 'hi'", Rgb(1, 2, 3)}, {"a", Rgb(4, 5, 6)}}));
+  ASSERT_EQ(
+      ParseGimpPalette("GIMP Palette\n1 2 3 say \"hi\" \\\n4 5 6 a\\ \\\n7 8 9 \0 b\n"s, table)
+          .error,
+      GimpPaletteError::None);
+  EXPECT_EQ(table,
+            (ColorTable{{"say 'hi'", Rgb(1, 2, 3)}, {"a", Rgb(4, 5, 6)}, {"b", Rgb(7, 8, 9)}}));
 }
 
 TEST(GimpPaletteFile, HeaderAloneIsAnEmptyPalette) {
