@@ -12,6 +12,16 @@
 namespace velmora {
 namespace {
 
+// Table rows print, and name their tests, by their `name`.
+template <typename Row>
+requires requires(const Row& row) {
+  row.name;
+}
+void PrintTo(const Row& row, std::ostream* out) {
+  *out << row.name;
+}
+constexpr auto RowName = [](const auto& info) { return std::string(info.param.name); };
+
 constexpr ColorValue Rgb(int red, int green, int blue) {
   return red | green << 8 | blue << 16;
 }
@@ -25,10 +35,6 @@ struct ParseCase {
   ColorValue color;
   bool alphaDropped;
 };
-
-void PrintTo(const ParseCase& row, std::ostream* out) {
-  *out << row.name;
-}
 
 class CssColorText : public ::testing::TestWithParam<ParseCase> {};
 
@@ -96,16 +102,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"NamedFirst", "aliceblue", Rgb(240, 248, 255), false},
         ParseCase{"NamedLast", "yellowgreen", Rgb(154, 205, 50), false},
         ParseCase{"NamedWithSemicolon", "grey;", Rgb(128, 128, 128), false}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName);
 
 struct RefusedCase {
   const char* name;
   std::string text;
 };
-
-void PrintTo(const RefusedCase& row, std::ostream* out) {
-  *out << row.name;
-}
 
 class NoCssColorText : public ::testing::TestWithParam<RefusedCase> {};
 
@@ -150,7 +152,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"CurrentColor", "currentcolor"}, RefusedCase{"UnknownName", "notacolor"},
         RefusedCase{"TwoNames", "red blue"}, RefusedCase{"NameWithDigit", "red1"},
         RefusedCase{"Declaration", "color: red;"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName);
 
 TEST(CssColorText, NamedColoursAgreeWithTheFactoryTable) {
   int compared = 0;
@@ -170,10 +172,6 @@ struct FormatCase {
   const char* rgb;
   const char* hsl;
 };
-
-void PrintTo(const FormatCase& row, std::ostream* out) {
-  *out << row.name;
-}
 
 class CssColorFormats : public ::testing::TestWithParam<FormatCase> {};
 
@@ -204,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"HighBitsIgnored", static_cast<ColorValue>(0x7F0080FF), "#ff8000",
                    "rgb(255, 128, 0)", "hsl(30, 100%, 50%)"},
         FormatCase{"NegativeValue", -1, "#ffffff", "rgb(255, 255, 255)", "hsl(0, 0%, 100%)"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName);
 
 // Sixteen million formats and reads take a few seconds, also in the sanitizer build.
 TEST(CssColorFormats, HslReadsBackAsTheSameColourForEveryColour) {

@@ -20,6 +20,16 @@
 namespace velmora {
 namespace {
 
+// Table rows print, and name their tests, by their `name`.
+template <typename Row>
+requires requires(const Row& row) {
+  row.name;
+}
+void PrintTo(const Row& row, std::ostream* out) {
+  *out << row.name;
+}
+constexpr auto RowName = [](const auto& info) { return std::string(info.param.name); };
+
 using namespace std::string_literals;
 using testing_files::FailStep;
 using testing_files::ReadBytes;
@@ -111,10 +121,6 @@ struct BrokenCase {
   std::size_t line;
 };
 
-void PrintTo(const BrokenCase& row, std::ostream* out) {
-  *out << row.name;
-}
-
 class BrokenGimpPalette : public ::testing::TestWithParam<BrokenCase> {};
 
 TEST_P(BrokenGimpPalette, NamesTheFaultAndLeavesTheTable) {
@@ -149,17 +155,13 @@ INSTANTIATE_TEST_SUITE_P(
                    GimpPaletteError::BadRow, 4},
         BrokenCase{"FaultAfterGoodRows", "GIMP Palette\n1 2 3 a\n4 5 6 b\n7 8\n",
                    GimpPaletteError::BadRow, 4}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName);
 
 struct NameCase {
   const char* name;
   std::string colorName;
   std::string storable;
 };
-
-void PrintTo(const NameCase& row, std::ostream* out) {
-  *out << row.name;
-}
 
 class ImportedName : public ::testing::TestWithParam<NameCase> {};
 
@@ -181,7 +183,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NameCase{"ZeroBytes", "a\0b\0"s, "ab"},
                       NameCase{"ZeroByteBetweenBackslashAndQuote", "\\\0\"x"s, "\\\"x"},
                       NameCase{"Utf8", "caf\xc3\xa9", "caf\xc3\xa9"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName);
 
 TEST(GimpPaletteFile, IsWrittenAsTheFixtureAndReadsBack) {
   const std::string bytes = FormatGimpPalette(kWritten, "written");
@@ -205,10 +207,6 @@ struct IdentifierCase {
   std::string colorName;
   std::string identifier;
 };
-
-void PrintTo(const IdentifierCase& row, std::ostream* out) {
-  *out << row.name;
-}
 
 class CssIdentifier : public ::testing::TestWithParam<IdentifierCase> {};
 
@@ -262,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                                      "a-b"},
                       IdentifierCase{"CutSequence", "a\xe6\x97", "a"},
                       IdentifierCase{"ControlCharacters", "a\tb\nc", "a-b-c"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName);
 
 TEST(CssPropertyNames, AreUniqueAndNameEveryEntry) {
   const ColorTable table{{"a", 1}, {"a", 2}, {"a-2", 3}, {"a", 4}, {"", 5}, {"color-5", 6}};
@@ -283,10 +281,6 @@ struct FormatForCase {
   PaletteFormat selectedFilter;
   PaletteFormat format;
 };
-
-void PrintTo(const FormatForCase& row, std::ostream* out) {
-  *out << row.name;
-}
 
 class ExportFormat : public ::testing::TestWithParam<FormatForCase> {};
 
@@ -314,7 +308,7 @@ INSTANTIATE_TEST_SUITE_P(
                       PaletteFormat::GimpPalette},
         FormatForCase{"ExtensionAlmostKnown", "/t/a.gpl2", PaletteFormat::ColorTable,
                       PaletteFormat::ColorTable}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName);
 
 TEST(PaletteNameForPath, IsTheFileNameWithoutItsExtension) {
   EXPECT_EQ(PaletteNameForPath("/home/u/Web colors.gpl"), "Web colors");
@@ -368,10 +362,6 @@ struct FailedImportCase {
   std::string message;
 };
 
-void PrintTo(const FailedImportCase& row, std::ostream* out) {
-  *out << row.name;
-}
-
 class FailedImport : public ::testing::TestWithParam<FailedImportCase> {};
 
 TEST_P(FailedImport, SaysWhyAndChangesNothing) {
@@ -411,7 +401,7 @@ INSTANTIATE_TEST_SUITE_P(
                          "Fail to load the GIMP palette: line 2 has a value above 255."},
         FailedImportCase{"TextThatIsNeither", "notes.txt", "hello",
                          "Fail to load the color table."}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName);
 
 std::string ColorTableBytes(const ColorTable& table) {
   TempFolder folder;
@@ -425,10 +415,6 @@ struct ExportCase {
   PaletteFormat selectedFilter;
   PaletteFormat written;
 };
-
-void PrintTo(const ExportCase& row, std::ostream* out) {
-  *out << row.name;
-}
 
 class ExportPalette : public ::testing::TestWithParam<ExportCase> {};
 
@@ -469,7 +455,7 @@ INSTANTIATE_TEST_SUITE_P(
                                  PaletteFormat::GimpPalette},
                       ExportCase{"FilterForAnotherExtension", "t.txt", PaletteFormat::CssProperties,
                                  PaletteFormat::CssProperties}),
-    [](const auto& info) { return std::string(info.param.name); });
+    RowName);
 
 // A user that knows only the file of the chooser, as the colour-table chooser alone gives it.
 class FileOnlyUser : public ColorTableUser {
@@ -502,10 +488,6 @@ struct ExportFaultCase {
   PaletteFormat format;
   FileStep step;
 };
-
-void PrintTo(const ExportFaultCase& row, std::ostream* out) {
-  *out << row.name;
-}
 
 class ExportUnderFaults : public ::testing::TestWithParam<ExportFaultCase> {};
 
@@ -543,7 +525,7 @@ std::vector<ExportFaultCase> ExportFaultCases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, ExportUnderFaults, ::testing::ValuesIn(ExportFaultCases()),
-                         [](const auto& info) { return info.param.name; });
+                         RowName);
 
 TEST(ExportPalette, IntoAMissingFolderFails) {
   TempFolder folder;
