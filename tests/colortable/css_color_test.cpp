@@ -204,10 +204,18 @@ INSTANTIATE_TEST_SUITE_P(
         FormatCase{"NegativeValue", -1, "#ffffff", "rgb(255, 255, 255)", "hsl(0, 0%, 100%)"}),
     RowName);
 
-// Sixteen million formats and reads take a few seconds, also in the sanitizer build.
+// Sixteen million formats and reads take a few seconds. Unoptimised and instrumented, the
+// sanitizer build would take minutes: it checks every 31st colour, which still meets every value
+// of each channel.
+#ifdef LUMEN_SANITIZED_BUILD
+constexpr ColorValue kColorStep = 31;
+#else
+constexpr ColorValue kColorStep = 1;
+#endif
+
 TEST(CssColorFormats, HslReadsBackAsTheSameColourForEveryColour) {
   int failures = 0;
-  for (ColorValue color = 0; color <= 0xFFFFFF && failures < 10; ++color) {
+  for (ColorValue color = 0; color <= 0xFFFFFF && failures < 10; color += kColorStep) {
     const std::string text = FormatCssHsl(color);
     const std::optional<CssColor> back = ParseCssColor(text);
     if (!back || back->color != color) {
