@@ -55,9 +55,9 @@ ColorValue RgbValue(int red, int green, int blue) {
   return red | green << 8 | blue << 16;
 }
 
-// The nearest whole number to x >= 0, a half going up: exact, as taking the whole part away
-// from a double is. A value below 0 gives 0 or less. (No floor: the loops over every colour
-// would spend much of their time calling it.)
+// The nearest whole number to x, a half going up, for 0 <= x <= 3600 (every caller's range):
+// exact, as taking the whole part away from a double is. A value a little below 0 gives 0. (No
+// floor: the loops over every colour would spend much of their time calling it.)
 long RoundHalfUp(double x) {
   const auto whole = static_cast<long>(x);
   return x - static_cast<double>(whole) >= 0.5 ? whole + 1 : whole;
