@@ -59,7 +59,7 @@ bool CopyKeyCopiesNewColor(const FocusedControl& focus) {
 }
 
 bool PasteKeySetsNewColor(const FocusedControl& focus) {
-  return !(focus.isTextField && focus.isEditable);
+  return !focus.isTextField;
 }
 
 PasteResult PasteColorText(std::string_view clipboardText) {

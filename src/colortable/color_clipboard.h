@@ -29,8 +29,7 @@ std::string CopyStatusText(std::string_view copied);
 
 // The control that holds the keyboard focus when a copy or paste key is pressed.
 struct FocusedControl {
-  bool isTextField = false;
-  bool isEditable = false;    // a text field that takes typing
+  bool isTextField = false;   // editable or read-only
   bool hasSelection = false;  // a text field with selected text
 };
 
@@ -38,7 +37,7 @@ struct FocusedControl {
 // selected text: that field copies its selection.
 bool CopyKeyCopiesNewColor(const FocusedControl& focus);
 // The paste key (Ctrl+V) reads the clipboard as the new colour, unless the focus is in a text
-// field that takes typing: that field takes the text.
+// field: the key is that field's, also where it is read-only and takes nothing.
 bool PasteKeySetsNewColor(const FocusedControl& focus);
 
 struct PasteResult {

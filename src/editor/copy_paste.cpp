@@ -22,7 +22,6 @@ bool CDialogMain::OnClipboardKey(QObject* receiver, const QKeyEvent& key) {
   FocusedControl focus;
   if (const auto* edit = qobject_cast<const QLineEdit*>(receiver)) {
     focus.isTextField = true;
-    focus.isEditable = !edit->isReadOnly();
     focus.hasSelection = edit->hasSelectedText();
   }
   if (key.matches(QKeySequence::Copy) && CopyKeyCopiesNewColor(focus)) {

@@ -167,28 +167,34 @@ class ClipboardTest : public QObject {
     QVERIFY(open.user.messages.empty());
   }
 
-  void pasteKeyInAnEditableFieldPastesTheText() {
+  void pasteKeyInATextFieldIsTheFields_data() {
+    QTest::addColumn<QString>("focus");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("name edit pastes the text")
+        << "nameEdit" << int(Qt::Key_V) << int(Qt::ControlModifier) << "Royal Blue#ff8000";
+    QTest::newRow("Shift+Insert in the red edit pastes the text")
+        << "redEdit" << int(Qt::Key_Insert) << int(Qt::ShiftModifier) << "0#ff8000";
+    QTest::newRow("read-only sampled edit takes nothing")
+        << "sampledGreenEdit" << int(Qt::Key_V) << int(Qt::ControlModifier) << "<unchanged>";
+  }
+  void pasteKeyInATextFieldIsTheFields() {
+    QFETCH(QString, focus);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, text);
     OpenDialog open(3);
     QVERIFY(open.Show());
     QGuiApplication::clipboard()->setText(QStringLiteral("#ff8000"));
-    auto* name = open.Control<QLineEdit>("nameEdit");
-    name->setFocus();
-    name->end(false);
-    QTest::keyClick(name, Qt::Key_V, Qt::ControlModifier);
-    QCOMPARE(name->text(), QStringLiteral("Royal Blue#ff8000"));
+    auto* field = open.Control<QLineEdit>(focus.toLatin1().constData());
+    const QString before = field->text();
+    field->setFocus();
+    field->end(false);
+    QTest::keyClick(field, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(field->text(), text == "<unchanged>" ? before : text);
     QCOMPARE(ColorText(open.dialog->NewColor()), ColorText(kStartColor));
     QCOMPARE(StatusText(open), QStringLiteral("<none>"));
-  }
-
-  void pasteKeyInAReadOnlyFieldTakesTheColour() {
-    OpenDialog open(3);
-    QVERIFY(open.Show());
-    QGuiApplication::clipboard()->setText(QStringLiteral("#010203"));
-    auto* sampled = open.Control<QLineEdit>("sampledGreenEdit");
-    sampled->setFocus();
-    QTest::keyClick(sampled, Qt::Key_Insert, Qt::ShiftModifier);
-    QCOMPARE(ColorText(open.dialog->NewColor()), QStringLiteral("1,2,3"));
-    QCOMPARE(StatusText(open), QStringLiteral("Pasted #010203"));
   }
 
   void contextMenuCopiesAListedColour_data() {
