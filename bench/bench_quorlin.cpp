@@ -7,6 +7,9 @@
 #include <vector>
 
 #include "bench_inputs.h"
+#include "cssmerge/css_merge.h"
+#include "cssmerge/css_output.h"
+#include "cssmerge/css_reading.h"
 #include "cssmerge/style_sheet.h"
 #include "htmllinks/html_links.h"
 

@@ -11,7 +11,9 @@
 // untimed warm-up round. Between runs the runner syncs the file system (untimed), so that no run
 // pays for writing back another's output. A command that fails stops the runner. With --subject,
 // a line after the table tells how many times faster the subject is than each other command
-// (except the baseline and its variants, whose names begin with the baseline's).
+// (except the baseline and its variants, whose names begin with the baseline's). Times are medians
+// over the rounds: wall time, and the processor time that the command spent in its own code (user)
+// and in the kernel for it (system), as wait4 reports them.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -38,6 +40,8 @@ struct Command {
   bool syncOutput = false;
   std::vector<std::string> argv;
   std::vector<double> seconds;
+  std::vector<double> userSeconds;
+  std::vector<double> systemSeconds;
   std::vector<double> peakKib;
   long long outputBytes = 0;
 };
@@ -55,6 +59,10 @@ double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const std::size_t n = values.size();
   return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+double SecondsOf(const timeval& time) {
+  return static_cast<double>(time.tv_sec) + static_cast<double>(time.tv_usec) / 1e6;
 }
 
 [[noreturn]] void Fail(const std::string& message) {
@@ -108,6 +116,8 @@ void RunOnce(Command& command, bool record) {
     command.outputBytes = st.st_size;
   if (record) {
     command.seconds.push_back(std::chrono::duration<double>(end - start).count());
+    command.userSeconds.push_back(SecondsOf(usage.ru_utime));
+    command.systemSeconds.push_back(SecondsOf(usage.ru_stime));
     command.peakKib.push_back(static_cast<double>(usage.ru_maxrss));
   }
 }
@@ -184,19 +194,20 @@ int main(int argc, char** argv) {
   std::printf("%s: %.1f MB of input, median of %d interleaved runs\n\n", title.c_str(), megabytes,
               rounds);
   std::printf(
-      "| command | median wall (s) | min (s) | x %s | MB/s | peak memory (MB) | "
-      "memory / input | output (MB) |\n",
+      "| command | median wall (s) | min (s) | user (s) | system (s) | x %s | MB/s | "
+      "peak memory (MB) | memory / input | output (MB) |\n",
       baseline.c_str());
-  std::printf("|---|---:|---:|---:|---:|---:|---:|---:|\n");
+  std::printf("|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|\n");
   for (const Command& command : commands) {
     const double seconds = Median(command.seconds);
     const double minimum = *std::min_element(command.seconds.begin(), command.seconds.end());
     const double peakMb = Median(command.peakKib) * 1024 / 1e6;
-    std::printf("| %s | %.4f | %.4f | %.2f | %.0f | %.1f | %.2f | %.1f |\n", command.name.c_str(),
-                seconds, minimum, baselineSeconds > 0 ? seconds / baselineSeconds : 0.0,
-                seconds > 0 ? megabytes / seconds : 0.0, peakMb,
-                inputBytes > 0 ? peakMb / megabytes : 0.0,
-                static_cast<double>(command.outputBytes) / 1e6);
+    std::printf(
+        "| %s | %.4f | %.4f | %.4f | %.4f | %.2f | %.0f | %.1f | %.2f | %.1f |\n",
+        command.name.c_str(), seconds, minimum, Median(command.userSeconds),
+        Median(command.systemSeconds), baselineSeconds > 0 ? seconds / baselineSeconds : 0.0,
+        seconds > 0 ? megabytes / seconds : 0.0, peakMb, inputBytes > 0 ? peakMb / megabytes : 0.0,
+        static_cast<double>(command.outputBytes) / 1e6);
   }
   if (subjectSeconds > 0) {
     std::printf("\n");

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include "cssmerge/css_merge.h"
+#include "cssmerge/css_output.h"
+#include "cssmerge/css_reading.h"
 #include "cssmerge/style_sheet.h"
 
 namespace {

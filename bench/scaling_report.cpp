@@ -15,6 +15,9 @@
 
 #include "bench_inputs.h"
 #include "colortable/color_table_file.h"
+#include "cssmerge/css_merge.h"
+#include "cssmerge/css_output.h"
+#include "cssmerge/css_reading.h"
 #include "cssmerge/style_sheet.h"
 #include "htmllinks/html_links.h"
 

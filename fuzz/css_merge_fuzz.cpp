@@ -11,11 +11,13 @@
 #include <unordered_set>
 #include <vector>
 
+#include "cssmerge/css_merge.h"
+#include "cssmerge/css_output.h"
+#include "cssmerge/css_reading.h"
 #include "cssmerge/file_paths.h"
-#include "cssmerge/style_sheet.h"
 #include "fuzz_check.h"
-#include "line_log.h"
 #include "scratch_folder.h"
+#include "support/quorlin/recording_log.h"
 
 namespace {
 
@@ -105,7 +107,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (const StyleSheet& sheet : state.sheets)
     analysed.push_back(sheet.objects);
 
-  lumen_fuzz::LineLog log;
+  lumen_test::RecordingLog log;
   Require(quorlin::MergeCssFiles(state, log), "the merge always succeeds");
 
   // Rebasing changes only blocks, and only of sheets outside the output folder.

@@ -41,20 +41,29 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool nonRelative = IsNonRelativeReference(b);
   Require(nonRelative == IsNonRelativeReference(b), "IsNonRelativeReference is repeatable");
 
-  const std::string relative = RelativePath(a, b);
-  Require(relative == RelativePath(a, b), "RelativePath is repeatable");
   const std::string link = RelativeLinkPath(a, b);
   Require(link == RelativeLinkPath(a, b), "RelativeLinkPath is repeatable");
 
-  const std::string normal = NormalPath(a);
-  Require(normal == NormalPath(a), "NormalPath is repeatable");
-  Require(normal.size() <= a.size(), "normalising never lengthens a path");
-  Require(NormalPath(normal) == normal, "a normal path stays as it is");
-  const std::string folded = FoldedPath(a);
-  Require(folded == FoldedPath(a), "FoldedPath is repeatable");
-  Require(folded.find('\\') == std::string::npos, "a folded path has only slashes");
-  Require(SamePathIgnoringCase(a, a), "a path is the same as itself");
-  Require(SamePathIgnoringCase(a, b) == SamePathIgnoringCase(b, a), "sameness is symmetric");
+  for (const PathStyle style : {PathStyle::Posix, PathStyle::Windows}) {
+    const std::string relative = RelativePath(a, b, style);
+    Require(relative == RelativePath(a, b, style), "RelativePath is repeatable");
+    const std::string normal = NormalPath(a, style);
+    Require(normal == NormalPath(a, style), "NormalPath is repeatable");
+    Require(normal.size() <= a.size(), "normalising never lengthens a path");
+    Require(NormalPath(normal, style) == normal, "a normal path stays as it is");
+    const std::string folded = FoldedPath(a, style);
+    Require(folded == FoldedPath(a, style), "FoldedPath is repeatable");
+    Require(folded.find('\\') == std::string::npos, "a folded path has only slashes");
+    Require(SamePathIgnoringCase(a, a, style), "a path is the same as itself");
+    Require(SamePathIgnoringCase(a, b, style) == SamePathIgnoringCase(b, a, style),
+            "sameness is symmetric");
+    const std::string joined = JoinToFolder(a, b, style);
+    Require(joined == JoinToFolder(a, b, style), "JoinToFolder is repeatable");
+    Require(!IsAbsolutePath(b, style) || joined == b, "an absolute path is used as given");
+    Require(!IsAbsolutePath(a, style) || b.empty() || IsAbsolutePath(b, style) ||
+                IsAbsolutePath(joined, style) || joined == b,
+            "a path joined to an absolute folder is absolute");
+  }
 
   const std::string_view trimmed = Trim(a);
   Require(trimmed == Trim(trimmed), "trimming twice changes nothing");

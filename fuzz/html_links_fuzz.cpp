@@ -12,8 +12,8 @@
 #include "cssmerge/style_sheet.h"
 #include "fuzz_check.h"
 #include "htmllinks/html_links.h"
-#include "line_log.h"
 #include "scratch_folder.h"
+#include "support/quorlin/recording_log.h"
 
 namespace {
 
@@ -68,8 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   quorlin::HtmlPage page{pageFolder + "index.html", std::string(rest), {}};
   std::error_code ignored;
   std::filesystem::remove(page.path, ignored);
-  lumen_fuzz::LineLog log;
-  quorlin::ModifyHtmlPage(state, page, log);
+  lumen_test::RecordingLog log;
+  const bool saved = quorlin::ModifyHtmlPage(state, page, log);
 
   Require(!log.lines.empty() && log.lines.front() == "Modifying " + page.path,
           "the page's first line names it");
@@ -79,12 +79,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(log.lines.size() == 2, "an unchanged page has two lines");
     Require(page.text == rest, "an unchanged page keeps its text");
     Require(!std::filesystem::exists(page.path), "an unchanged page is not written");
+    Require(saved, "an unchanged page has nothing left unsaved");
     return 0;
   }
   const std::string prefix = " - Modified the link from \"";
   for (std::size_t i = 1; i < log.lines.size(); ++i)
     Require(log.lines[i].starts_with(prefix), "every further line reports a change");
-  Require(ReadFile(page.path) == page.text, "the changed page is saved as it is in memory");
+  Require(saved && ReadFile(page.path) == page.text,
+          "the changed page is saved as it is in memory");
   std::filesystem::remove(page.path, ignored);
   return 0;
 }

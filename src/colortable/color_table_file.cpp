@@ -73,7 +73,7 @@ bool EnsureFolder(const std::string& path) {
       exists = true;
       break;
     }
-    const std::size_t slash = current.rfind(kPathSeparator);
+    const std::size_t slash = current.find_last_of(kPathSeparators);
     if (slash == std::string::npos)
       break;
     missing.push_back(current);

@@ -1,22 +1,21 @@
+#include "cssmerge/css_merge.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "cssmerge/file_paths.h"
-#include "cssmerge/style_sheet.h"
 
 namespace quorlin {
 namespace {
 
-// The folder of a path in the form the merge compares folders in: slashes, trimmed.
+// The folder of a path in the form the merge compares and relates folders in: slashes, trimmed,
+// and "." and ".." resolved by name, so that the references written lead where web addresses do.
 std::string ComparableFolder(std::string_view path) {
   std::string folder = FolderOfPath(path);
-  for (char& c : folder) {
-    if (c == '\\')
-      c = '/';
-  }
-  return std::string(Trim(folder));
+  std::replace(folder.begin(), folder.end(), '\\', '/');
+  return NormalPath(Trim(folder));
 }
 
 // The position of the first "url(" at or after `pos`. Searching for the rarer "(" first is much
@@ -74,9 +73,9 @@ bool RebaseBlock(std::string_view block, std::string_view sheetFolder,
 void RebaseUrls(MergeState& state) {
   const std::string outputFolder = ComparableFolder(state.outputPath);
   for (StyleSheet& sheet : state.sheets) {
-    if (EqualIgnoringCase(ComparableFolder(sheet.path), outputFolder))
+    const std::string sheetFolder = ComparableFolder(sheet.path);
+    if (EqualIgnoringCase(sheetFolder, outputFolder))
       continue;
-    const std::string sheetFolder = FolderOfPath(sheet.path);
     std::string rebased;
     for (StyleObject& object : sheet.objects) {
       if (RebaseBlock(object.block, sheetFolder, outputFolder, rebased)) {
@@ -126,40 +125,6 @@ bool MergeCssFiles(MergeState& state, ProgressLog& log) {
   log.AppendLogLine("");
   log.Pause(100);
   return true;
-}
-
-bool SaveMergedCss(MergeState& state, ProgressLog& log) {
-  log.AppendLogLine("** Saving to the output CSS file.");
-  log.AppendLogLine(LogSeparator);
-  // The objects' bytes go to the file as they are, without a joined copy of the whole output.
-  // Pieces that follow each other in memory go as one: unchanged neighbours in a sheet's text are
-  // adjacent, so most of the output leaves in a few large writes.
-  const bool saved = SaveWholeFile(state.outputPath, [&state](FileReplacement& writer) {
-    const char* runStart = nullptr;
-    std::size_t runSize = 0;
-    const auto add = [&](std::string_view piece) {
-      if (piece.empty())
-        return;
-      if (runSize != 0 && runStart + runSize == piece.data()) {
-        runSize += piece.size();
-        return;
-      }
-      if (runSize != 0)
-        writer.Write({runStart, runSize});
-      runStart = piece.data();
-      runSize = piece.size();
-    };
-    for (const StyleObject& object : state.mergedObjects) {
-      add(object.selectorText);
-      add(object.block);
-    }
-    if (runSize != 0)
-      writer.Write({runStart, runSize});
-  });
-  log.AppendLogLine(saved ? "Saving... -> Saving Complete." : "Saving... -> Error on saving.");
-  log.AppendLogLine(LogSeparator);
-  log.AppendLogLine("");
-  return saved;
 }
 
 }  // namespace quorlin

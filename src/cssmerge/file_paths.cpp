@@ -23,10 +23,49 @@ constexpr bool IsAsciiLetter(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
 }
 
+bool HasDrive(std::string_view path) {
+  return path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':';
+}
+
 // A path that starts at a root of its own: a separator or a drive ("C:").
 bool IsRootedPath(std::string_view path) {
-  return (!path.empty() && IsSeparator(path.front())) ||
-         (path.size() >= 2 && IsAsciiLetter(path[0]) && path[1] == ':');
+  return (!path.empty() && IsSeparator(path.front())) || HasDrive(path);
+}
+
+std::size_t SeparatorsFrom(std::string_view path, std::size_t pos) {
+  std::size_t end = pos;
+  while (end < path.size() && IsSeparator(path[end]))
+    ++end;
+  return end;
+}
+
+// Where a path starts: the length of its root, and whether the root is absolute. POSIX: leading
+// separators. Windows: a share ("\\server\share\", which ".." never leaves), a drive with the
+// separators after it ("C:\"; "C:" alone is relative to that drive's current folder), or leading
+// separators (the current drive's root).
+struct PathRoot {
+  std::size_t length;
+  bool absolute;
+};
+
+PathRoot RootOf(std::string_view path, PathStyle style) {
+  const std::size_t separators = SeparatorsFrom(path, 0);
+  if (style == PathStyle::Windows) {
+    if (separators >= 2) {
+      std::size_t end = separators;
+      for (int name = 0; name < 2; ++name) {
+        while (end < path.size() && !IsSeparator(path[end]))
+          ++end;
+        end = SeparatorsFrom(path, end);
+      }
+      return {end, true};
+    }
+    if (HasDrive(path)) {
+      const std::size_t end = SeparatorsFrom(path, 2);
+      return {end, end > 2};
+    }
+  }
+  return {separators, separators > 0};
 }
 
 std::size_t ParentFolderLength(std::string_view folder) {
@@ -160,7 +199,16 @@ bool IsNonRelativeReference(std::string_view reference) {
   return false;
 }
 
-std::string RelativePath(std::string_view fromFolder, std::string_view target) {
+std::string RelativePath(std::string_view fromFolder, std::string_view target, PathStyle style) {
+  if (style == PathStyle::Windows) {
+    const std::string_view fromRoot = fromFolder.substr(0, RootOf(fromFolder, style).length);
+    const std::string_view targetRoot = target.substr(0, RootOf(target, style).length);
+    const auto sameByte = [](char a, char b) { return FoldForPath(a) == FoldForPath(b); };
+    if (!targetRoot.empty() && !std::equal(fromRoot.begin(), fromRoot.end(), targetRoot.begin(),
+                                           targetRoot.end(), sameByte)) {
+      return std::string(target);
+    }
+  }
   const std::size_t limit = std::min(fromFolder.size(), target.size());
   std::size_t common = 0;
   while (common < limit && FoldForPath(fromFolder[common]) == FoldForPath(target[common])) {
@@ -187,11 +235,10 @@ std::string RelativePath(std::string_view fromFolder, std::string_view target) {
   return result;
 }
 
-std::string NormalPath(std::string_view path) {
-  std::size_t rootLength = 0;
-  while (rootLength < path.size() && IsSeparator(path[rootLength]))
-    ++rootLength;
-  const bool rooted = rootLength > 0;
+std::string NormalPath(std::string_view path, PathStyle style) {
+  const PathRoot root = RootOf(path, style);
+  const std::size_t rootLength = root.length;
+  const bool rooted = root.absolute;
 
   // Each kept name with the separator that followed it as written (none after the last name).
   struct Name {
@@ -225,21 +272,60 @@ std::string NormalPath(std::string_view path) {
   }
 
   std::string result(path.substr(0, rootLength));
+  // A first name that looks like a drive ("c:x", left first once "./" or "a/.." went) would read
+  // as one: "./" keeps it a name.
+  if (style == PathStyle::Windows && rootLength == 0 && !names.empty() &&
+      HasDrive(names.front().text)) {
+    result.append("./");
+  }
   result.reserve(path.size());
   for (const Name& name : names)
     result.append(name.text).append(name.separator);
   return result;
 }
 
-std::string FoldedPath(std::string_view path) {
-  std::string folded = NormalPath(path);
+std::string FoldedPath(std::string_view path, PathStyle style) {
+  std::string folded = NormalPath(path, style);
   for (char& c : folded)
     c = FoldForPath(c);
   return folded;
 }
 
-bool SamePathIgnoringCase(std::string_view a, std::string_view b) {
-  return FoldedPath(a) == FoldedPath(b);
+bool SamePathIgnoringCase(std::string_view a, std::string_view b, PathStyle style) {
+  return FoldedPath(a, style) == FoldedPath(b, style);
+}
+
+bool IsAbsolutePath(std::string_view path, PathStyle style) {
+  // A POSIX name may hold backslashes, so that only a slash starts at the root there.
+  if (style == PathStyle::Posix)
+    return path.starts_with('/');
+  if (HasDrive(path))
+    return path.size() > 2 && IsSeparator(path[2]);
+  return path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]);
+}
+
+std::string JoinToFolder(std::string_view folder, std::string_view path, PathStyle style) {
+  if (folder.empty() || IsAbsolutePath(path, style))
+    return std::string(path);
+  const char separator = style == PathStyle::Windows ? '\\' : '/';
+  std::string joined;
+  joined.reserve(folder.size() + path.size() + 1);
+  if (style == PathStyle::Windows && HasDrive(path)) {
+    if (!HasDrive(folder) || UpperCaseByte(folder[0]) != UpperCaseByte(path[0]))
+      return std::string(path);
+    path.remove_prefix(2);
+  }
+  if (style == PathStyle::Windows && !path.empty() && IsSeparator(path.front())) {
+    joined.append(folder.substr(0, RootOf(folder, style).length));
+    path.remove_prefix(SeparatorsFrom(path, 0));
+  } else {
+    joined.append(folder);
+  }
+  if (joined.empty() || !IsSeparator(joined.back()))
+    joined.push_back(separator);
+  for (const char c : path)
+    joined.push_back(style == PathStyle::Windows && c == '/' ? separator : c);
+  return joined;
 }
 
 }  // namespace quorlin

@@ -1,6 +1,8 @@
 // Whole-file loading and saving, and the path operations that the merge and the link rewriting
 // share. Paths are byte strings; '/' and '\\' both separate names, so that paths written either
 // way give the same results. Folder strings end with their separator; an empty folder is none.
+// Where roots matter, the rules of the system the program runs on apply unless a PathStyle is
+// given.
 #pragma once
 
 #include <functional>
@@ -28,7 +30,7 @@ constexpr char UpperCaseByte(char c) {
 bool EqualIgnoringCase(std::string_view a, std::string_view b);
 
 // Loads the whole file at `path` into `content`. Fails, leaving `content` alone, when the file
-// cannot be opened or read, or is empty.
+// cannot be opened or read, or is empty; throws std::bad_alloc when it does not fit in memory.
 bool LoadWholeFile(const std::string& path, std::string& content);
 bool LoadWholeFile(const std::string& path, ByteBuffer& content);
 
@@ -61,18 +63,36 @@ bool IsNonRelativeReference(std::string_view reference);
 // A reference that leads from `fromFolder` to `target`, both slash-separated and compared without
 // regard to letter case: one "../" for each folder of `fromFolder` below the part they share, then
 // the rest of `target` in its own case. The shared part ends at a separator, so that the result
-// always leads to the target. With nothing shared (other drives), `target` itself.
-std::string RelativePath(std::string_view fromFolder, std::string_view target);
+// always leads to the target. With nothing shared (other drives), `target` itself; with Windows
+// rules also when the two start at different roots ("C:/", "D:/", "//server/share/"), as no
+// relative path leads from one drive or share to another.
+std::string RelativePath(std::string_view fromFolder, std::string_view target,
+                         PathStyle style = kHostPathStyle);
 
 // `path` with "." and ".." names and doubled separators resolved lexically; every separator that
 // stays is kept as written. ".." at the root is dropped, at the start of a relative path kept.
-std::string NormalPath(std::string_view path);
+// With Windows rules the root includes a drive ("C:\") or a share ("\\server\share\").
+std::string NormalPath(std::string_view path, PathStyle style = kHostPathStyle);
 
 // The form in which paths are compared without regard to letter case: normalised, ASCII letters
 // upper-cased, every separator a slash.
-std::string FoldedPath(std::string_view path);
+std::string FoldedPath(std::string_view path, PathStyle style = kHostPathStyle);
 
 // True when the two paths name the same file by their folded forms.
-bool SamePathIgnoringCase(std::string_view a, std::string_view b);
+bool SamePathIgnoringCase(std::string_view a, std::string_view b, PathStyle style = kHostPathStyle);
+
+// True when `path` names a file without help from a current folder: with POSIX rules it starts
+// with "/"; with Windows rules it starts with a drive and a separator ("C:\", "C:/") or with two
+// separators (a share, "\\server\share", or a device path, "\\?\C:\").
+bool IsAbsolutePath(std::string_view path, PathStyle style = kHostPathStyle);
+
+// The path that `path` names when it is taken from `folder` (the full path of a current folder):
+// an absolute path, or any path with an empty folder, as given; otherwise the folder, a separator
+// unless it ends with one, and the path. With Windows rules the joined part's slashes become
+// backslashes, "\x" starts at the folder's drive or share, and "D:x" joins the folder only when
+// the folder lies on drive D:; a path on another drive stays as given, for the system to take
+// from that drive's own current folder.
+std::string JoinToFolder(std::string_view folder, std::string_view path,
+                         PathStyle style = kHostPathStyle);
 
 }  // namespace quorlin

@@ -19,9 +19,11 @@ std::uint32_t TagOf(std::uint64_t hash) {
   return static_cast<std::uint32_t>(hash >> 32);
 }
 
-// The full product of two 64-bit numbers, its halves folded together: the hash's mixing step.
+// The full product of two 64-bit numbers, its halves folded together: the hash's mixing step. Both
+// ways of computing it give the same value; LUMEN_PORTABLE_FALLBACKS builds the one for targets
+// without 128-bit integers, so that it is tested.
 std::uint64_t Fold(std::uint64_t a, std::uint64_t b) {
-#ifdef __SIZEOF_INT128__
+#if defined(__SIZEOF_INT128__) && !defined(LUMEN_PORTABLE_FALLBACKS)
   const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
   return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
 #else

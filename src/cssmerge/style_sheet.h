@@ -1,6 +1,5 @@
-// CSS files as style objects: reading and cutting them (step 1 of a merge run), merging them by
-// selector key (step 2) and writing the merged file (step 3). Texts are bytes, kept exactly as
-// read; the steps report only through their result and the progress log.
+// The data of the CSS steps: a CSS file as style objects, and the working data that merge runs
+// share. Texts are bytes, kept exactly as read.
 #pragma once
 
 #include <cstddef>
@@ -11,7 +10,6 @@
 
 #include "cssmerge/file_system.h"
 #include "cssmerge/html_page.h"
-#include "cssmerge/progress_log.h"
 #include "cssmerge/selector_key_set.h"
 
 namespace quorlin {
@@ -94,31 +92,5 @@ struct MergeState {
   // The pages of the HTML list, in list order.
   std::vector<HtmlPage> htmlPages;
 };
-
-// Step 1: reads every CSS file, in list order, into `sheets` and cuts each into objects. Fails
-// at the first file that cannot be loaded or is empty, keeping the sheets read so far. Emptying
-// `sheets` also empties `mergedObjects` and `seenKeys`, which look into them.
-bool ReadCssFiles(MergeState& state, const std::vector<std::string>& cssPaths, ProgressLog& log);
-
-// Trims the sheet's text and cuts it into objects at every "}", then splits each at its first
-// "{" and normalises its key. Cannot fail.
-void AnalyzeStyleSheet(StyleSheet& sheet);
-
-// The selector key of a selector text: runs of blanks, tabs and line ends shrink as three fixed
-// passes shrink them (up to ten end as one space, eleven as two), then the ends are trimmed.
-std::string NormalizedSelectorKey(std::string_view selectorText);
-
-// Step 2: rebases url() references, then takes every object of the first sheet and, from later
-// sheets, each object whose key is new. Always succeeds.
-bool MergeCssFiles(MergeState& state, ProgressLog& log);
-
-// Rewrites, in every sheet whose folder is not the output file's folder, each url() reference of
-// each block so that it leads from the output folder to the same file. References that do not
-// lead from the sheet's folder (a scheme, "/", "//", "#") stay as written, as do selector texts.
-void RebaseUrls(MergeState& state);
-
-// Step 3: writes the merged objects' texts back to back to `outputPath`. Fails when the file
-// cannot be written or nothing was merged (the file is then left empty).
-bool SaveMergedCss(MergeState& state, ProgressLog& log);
 
 }  // namespace quorlin

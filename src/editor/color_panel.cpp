@@ -5,9 +5,11 @@
 #include <QPainter>
 #include <algorithm>
 #include <climits>
+#include <optional>
 
 #include "editor/color_value.h"
 #include "editor/dialog_main.h"
+#include "editor/sampler_geometry.h"
 
 namespace velmora {
 
@@ -101,12 +103,18 @@ void CDialogMain::DrawColorPanel(QPainter& painter) {
   }
 }
 
-void CDialogMain::PickScreenColor() {
-  const QImage pixel = screen.GrabRectangle(QRect(screen.CursorPosition(), QSize(1, 1)));
-  if (pixel.isNull()) {
+void CDialogMain::PickScreenColor(QPoint at) {
+  std::optional<ColorValue> color;
+  if (screen) {
+    color = ReadCursorPixel(*screen);
+  } else if (const QImage pixel = grab(QRect(at, QSize(1, 1))).toImage(); !pixel.isNull()) {
+    // The press is on this window, so the screen there shows the window's own pixel.
+    color = FromQRgb(pixel.pixel(0, 0));
+  }
+  if (!color) {
     return;  // no colour is better than a wrong one
   }
-  newColor = FromQRgb(pixel.pixel(0, 0));
+  newColor = *color;
   ShowNewColor();
 }
 

@@ -140,19 +140,27 @@ class ChannelEdit : public QLineEdit {
 }  // namespace
 
 CDialogMain::CDialogMain(std::string documentsFolder, ScreenSource& screen, QWidget* parent)
-    : CDialogMain(std::move(documentsFolder), nullptr, screen, parent) {}
+    : CDialogMain(std::move(documentsFolder), nullptr, &screen, nullptr, parent) {}
 
 CDialogMain::CDialogMain(std::string documentsFolder, ColorTableUser& user, ScreenSource& screen,
                          QWidget* parent)
-    : CDialogMain(std::move(documentsFolder), &user, screen, parent) {}
+    : CDialogMain(std::move(documentsFolder), &user, &screen, nullptr, parent) {}
+
+CDialogMain::CDialogMain(std::string documentsFolder, PortalColorPicker& picker, QWidget* parent)
+    : CDialogMain(std::move(documentsFolder), nullptr, nullptr, &picker, parent) {}
+
+CDialogMain::CDialogMain(std::string documentsFolder, ColorTableUser& user,
+                         PortalColorPicker& picker, QWidget* parent)
+    : CDialogMain(std::move(documentsFolder), &user, nullptr, &picker, parent) {}
 
 CDialogMain::CDialogMain(std::string documentsFolder, ColorTableUser* givenUser,
-                         ScreenSource& screen, QWidget* parent)
+                         ScreenSource* screen, PortalColorPicker* picker, QWidget* parent)
     : QDialog(parent),
       documentsFolder(std::move(documentsFolder)),
       ownUser(givenUser != nullptr ? nullptr : std::make_unique<QtColorTableUser>(this)),
       user(givenUser != nullptr ? *givenUser : *ownUser),
-      screen(screen) {
+      screen(screen),
+      picker(picker) {
   setWindowTitle(QStringLiteral("Velmora for Lumenframe"));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
                  Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
@@ -333,7 +341,11 @@ void CDialogMain::OnInitDialog() {
   samplerSource = QRect(280, 352, 20, 20);
   listArea = QRect(QPoint(19, 28), QPoint(212, 489));
   colorPanelArea = QRect(QPoint(261, 180), QPoint(599, 261));
-  timerId = startTimer(kSamplerPeriodMs);
+  if (picker) {
+    SetUpPicker();
+  } else {
+    timerId = startTimer(kSamplerPeriodMs);
+  }
   nameEdit->setText(QStringLiteral("Royal Blue"));
   listScrollBar->setRange(0, ScrollMaximumFor(static_cast<int>(tableModel.currentColors.size())));
   ShowNewColor();
@@ -366,7 +378,9 @@ void CDialogMain::mousePressEvent(QMouseEvent* event) {
     const QPoint at = event->position().toPoint();
     ListClick(at.x(), at.y());
     if (InPickRegion(at.x(), at.y())) {
-      PickScreenColor();
+      PickScreenColor(at);
+    } else if (picker && SamplerViewArea().contains(at)) {
+      StartPick();
     }
   }
   QDialog::mousePressEvent(event);
@@ -376,7 +390,7 @@ void CDialogMain::mouseMoveEvent(QMouseEvent* event) {
   if (event->buttons() & Qt::LeftButton) {
     const QPoint at = event->position().toPoint();
     if (InPickRegion(at.x(), at.y())) {
-      PickScreenColor();
+      PickScreenColor(at);
     }
   }
   QDialog::mouseMoveEvent(event);

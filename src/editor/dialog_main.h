@@ -13,7 +13,6 @@
 #include "colortable/color_clipboard.h"
 #include "colortable/color_table.h"
 #include "colortable/color_table_file.h"
-#include "editor/screen_source.h"
 
 class QCheckBox;
 class QKeyEvent;
@@ -26,7 +25,9 @@ class QTimer;
 
 namespace velmora {
 
+class PortalColorPicker;
 class QtColorTableUser;
+class ScreenSource;
 
 // The dialog of 606 x 544 client pixels. Every control sits at its template place in dialog
 // units of 1.5 x 1.625 pixels, and everything it paints or hit-tests is a fixed client pixel
@@ -37,10 +38,16 @@ class CDialogMain : public QDialog {
 
  public:
   // Creates its window, loads the colour table of `documentsFolder` at once and starts sampling
-  // `screen`. Messages, questions and file choosers open over the dialog itself.
+  // `screen` live. Messages, questions and file choosers open over the dialog itself.
   CDialogMain(std::string documentsFolder, ScreenSource& screen, QWidget* parent = nullptr);
-  // The same, speaking to the user through `user`.
+  // The same where no client may read the screen: Enter and a click on the sampler's view ask
+  // `picker`, and the view shows the last picked colour with a line of text
+  // (samplerMessage) that says what to do.
+  CDialogMain(std::string documentsFolder, PortalColorPicker& picker, QWidget* parent = nullptr);
+  // The same two, speaking to the user through `user`.
   CDialogMain(std::string documentsFolder, ColorTableUser& user, ScreenSource& screen,
+              QWidget* parent = nullptr);
+  CDialogMain(std::string documentsFolder, ColorTableUser& user, PortalColorPicker& picker,
               QWidget* parent = nullptr);
   ~CDialogMain() override;
 
@@ -92,7 +99,8 @@ class CDialogMain : public QDialog {
 
   // The new-colour panel (color_panel.cpp).
   void DrawColorPanel(QPainter& painter);
-  void PickScreenColor();
+  // `at`: the press's client point, whose pixel is read where the screen cannot be.
+  void PickScreenColor(QPoint at);
   void ShowNewColor();
   void ReadColorEdits();
   void OnColorEditChanged(QLineEdit* edit);
@@ -100,7 +108,13 @@ class CDialogMain : public QDialog {
   // The screen sampler (screen_sampler.cpp).
   void DrawSampler(QPainter& painter);
   void OnTimer();
+  QRect SamplerViewArea() const;
+  void ShowSampledFields();
   void TakeSampledColor();
+  void SetUpPicker();
+  void StartPick();
+  void OnColorPicked(ColorValue color);
+  void OnPickerAvailability(bool available);
 
   // Copy and paste of colours as CSS text (copy_paste.cpp).
   // Whether `key`, sent to `receiver`, was a copy or paste key that served the new colour.
@@ -112,14 +126,17 @@ class CDialogMain : public QDialog {
   void ShowStatus(const std::string& text);
   QRect CurrentColorBox() const;
 
-  CDialogMain(std::string documentsFolder, ColorTableUser* user, ScreenSource& screen,
-              QWidget* parent);
+  // Without a `user`, the Qt boxes over this dialog.
+  CDialogMain(std::string documentsFolder, ColorTableUser* user, ScreenSource* screen,
+              PortalColorPicker* picker, QWidget* parent);
 
   const std::string documentsFolder;
   // The Qt boxes over this dialog, unless a user was given.
   std::unique_ptr<QtColorTableUser> ownUser;
   ColorTableUser& user;
-  ScreenSource& screen;
+  // Exactly one of the two is set.
+  ScreenSource* const screen;
+  PortalColorPicker* const picker;
 
   int timerId = 0;
   QRect samplerSource;
@@ -131,7 +148,8 @@ class CDialogMain : public QDialog {
   std::uint8_t settingEdits = 0;
   ColorValue newColor = 0xFF8000;
   ColorValue sampledColor = 0;
-  // Whether the last sampler pass could read the screen; sampledColor means nothing otherwise.
+  // Whether the last sampler pass could read the screen, or a colour has been picked;
+  // sampledColor means nothing otherwise.
   bool screenReadable = false;
   ColorTableModel tableModel;
   // Held while painting, also by the timer's sampler pass; re-entrant as painting may nest.
@@ -158,6 +176,7 @@ class CDialogMain : public QDialog {
   QPushButton* topButton = nullptr;
   QPushButton* bottomButton = nullptr;
   QCheckBox* samplerCheck = nullptr;
+  QLabel* samplerMessage = nullptr;
   // The status of the last copy or paste (object name statusTip), made when first needed.
   QLabel* statusTip = nullptr;
   QTimer* statusTimer = nullptr;

@@ -1,14 +1,26 @@
 // Velmora: the colour-table editor of Lumenframe, one dialog for the life of the program.
 #include <QApplication>
+#include <QDBusConnection>
 #include <QFile>
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 
 #include "editor/dialog_main.h"
-#include "editor/screen_source.h"
+#include "editor/portal_color_picker.h"
+#include "editor/screen_access.h"
+#include "editor/x11_screen_source.h"
 
 namespace velmora {
+
+// VELMORA_SCREEN=live or =picker forces one way, for testing.
+ScreenAccess SessionScreenAccess() {
+  return ChooseScreenAccess(qgetenv("VELMORA_SCREEN").toStdString(),
+                            qgetenv("XDG_SESSION_TYPE").toStdString(),
+                            qgetenv("WAYLAND_DISPLAY").toStdString());
+}
 
 class CMainApp : public QApplication {
  public:
@@ -24,18 +36,30 @@ class CMainApp : public QApplication {
     const std::string documentsFolder =
         QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
             .toStdString();
-    QtScreenSource screen;
-    CDialogMain dialog(documentsFolder, screen);
+    X11ScreenSource screen;
+    std::optional<PortalColorPicker> picker;
+    if (SessionScreenAccess() == ScreenAccess::DesktopPicker) {
+      picker.emplace(QDBusConnection::sessionBus());
+    }
+    const auto owned = picker ? std::make_unique<CDialogMain>(documentsFolder, *picker)
+                              : std::make_unique<CDialogMain>(documentsFolder, screen);
+    CDialogMain& dialog = *owned;
     dialog.exec();
     return 0;
   }
 };
 
-// Wayland refuses screen reads; where the session also offers X11, the sampler can see the
-// screen through it.
-void PreferX11WhereAvailable() {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") &&
-      !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") && !qEnvironmentVariableIsEmpty("DISPLAY")) {
+// Under Wayland, Velmora picks through the portal and runs as a Wayland client where Qt can,
+// through XWayland otherwise. Live sampling forced there needs X11, which then shows the X11
+// windows only.
+void ChoosePlatform(ScreenAccess access) {
+  if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
+      qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+    return;
+  }
+  if (access == ScreenAccess::DesktopPicker) {
+    qputenv("QT_QPA_PLATFORM", "wayland;xcb");
+  } else if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
     qputenv("QT_QPA_PLATFORM", "xcb");
   }
 }
@@ -43,7 +67,7 @@ void PreferX11WhereAvailable() {
 }  // namespace velmora
 
 int main(int argc, char** argv) {
-  velmora::PreferX11WhereAvailable();
+  velmora::ChoosePlatform(velmora::SessionScreenAccess());
   velmora::CMainApp app(argc, argv);
   return app.InitInstance();
 }

@@ -1,13 +1,16 @@
-#include "editor/screen_sampler.h"
-
 #include <QCheckBox>
+#include <QGuiApplication>
 #include <QImage>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <optional>
 
 #include "editor/color_value.h"
 #include "editor/dialog_main.h"
+#include "editor/portal_color_picker.h"
 #include "editor/rectangle_outline.h"
+#include "editor/sampler_geometry.h"
 
 namespace velmora {
 
@@ -20,11 +23,6 @@ void SetFieldText(QLineEdit* field, const QString& text) {
   if (field->text() != text) {
     field->setText(text);
   }
-}
-
-// The magnified view, at the source's top-left.
-QRect ViewArea(const QRect& source) {
-  return QRect(source.topLeft(), source.size() * kSamplerZoom);
 }
 
 // The swatch lies 10 pixels right of the view.
@@ -42,24 +40,41 @@ void DrawUnreadable(QPainter& painter, const QRect& area, const QString& text) {
   }
 }
 
+// One image pixel for each screen pixel of the square.
+QImage BlockImage(const SamplerBlock& block) {
+  QImage image(kSamplerSquare, kSamplerSquare, QImage::Format_RGB32);
+  for (int row = 0; row < kSamplerSquare; ++row) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+    for (int column = 0; column < kSamplerSquare; ++column) {
+      line[column] = ToQColor(block.At(column, row)).rgb();
+    }
+  }
+  return image;
+}
+
+// Text that stays legible on `background`.
+QColor TextColorOn(const QColor& background) {
+  const int lightness =
+      (299 * background.red() + 587 * background.green() + 114 * background.blue()) / 1000;
+  return lightness >= 128 ? Qt::black : Qt::white;
+}
+
+// The portal's identifier of a top-level window; a Wayland window has none without an export
+// protocol that Qt does not offer, and the portal accepts an empty one.
+QString PortalParentWindow(QWidget& window) {
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    return QStringLiteral("x11:") + QString::number(window.winId(), 16);
+  }
+  return {};
+}
+
+const QString kPickHint = QStringLiteral("Press Enter to pick a colour from the screen");
+const QString kNoPicker = QStringLiteral("The desktop portal offers no colour picker");
+
 }  // namespace
 
-QPoint SamplerOrigin(int cursorX, int cursorY, int screenWidth, int screenHeight) {
-  int x = cursorX - kSamplerSquare / 2;
-  if (x <= 0) {
-    x = 0;
-  }
-  if (x >= screenWidth - kSamplerSquare - 1) {
-    x = screenWidth - kSamplerSquare - 1;
-  }
-  int y = cursorY - kSamplerSquare / 2;
-  if (y <= 0) {
-    y = 0;
-  }
-  if (y >= screenHeight - kSamplerSquare - 1) {
-    y = screenHeight - kSamplerSquare - 1;
-  }
-  return {x, y};
+QRect CDialogMain::SamplerViewArea() const {
+  return QRect(samplerSource.topLeft(), samplerSource.size() * kSamplerZoom);
 }
 
 void CDialogMain::DrawSampler(QPainter& painter) {
@@ -67,26 +82,29 @@ void CDialogMain::DrawSampler(QPainter& painter) {
   const int top = samplerSource.top();
   const int width = samplerSource.width();
   const int height = samplerSource.height();
-  const QRect view = ViewArea(samplerSource);
+  const QRect view = SamplerViewArea();
   const int swatchShift = SwatchShift(samplerSource);
   const QRect swatch = view.translated(swatchShift, 0);
 
-  const QPoint cursor = screen.CursorPosition();
-  const QSize screenSize = screen.ScreenSize();
-  const QPoint origin =
-      SamplerOrigin(cursor.x(), cursor.y(), screenSize.width(), screenSize.height());
-  const QImage square = screen.GrabRectangle(QRect(origin, QSize(width, height)));
-  if (square.isNull()) {
-    DrawUnreadable(painter, view, QStringLiteral("Screen cannot be read"));
+  if (screen) {
+    const std::optional<SamplerBlock> block = ComposeSamplerBlock(*screen);
+    screenReadable = block.has_value();
+    if (block) {
+      sampledColor = block->cursorColor;
+      // Each screen pixel becomes a block of kSamplerZoom x kSamplerZoom window pixels,
+      // unblended, also on a scaled display, where the square's pixels are physical ones.
+      painter.drawImage(view, BlockImage(*block));
+    } else {
+      DrawUnreadable(painter, view, QStringLiteral("Screen cannot be read"));
+    }
+    const int markerLeft = left + 2 * width;
+    const int markerTop = top + 2 * height;
+    DrawRectangleOutline(painter, markerLeft, markerTop, markerLeft + 6, markerTop + 6, 2,
+                         Qt::black);
   } else {
-    // Each screen pixel becomes a block of kSamplerZoom x kSamplerZoom, unblended.
-    painter.drawImage(view.topLeft(),
-                      square.scaled(view.size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));
+    // The picked pixel magnified fills the whole view; samplerMessage writes on it.
+    painter.fillRect(view, screenReadable ? ToQColor(sampledColor) : kUnreadableFill);
   }
-
-  const int markerLeft = left + 2 * width;
-  const int markerTop = top + 2 * height;
-  DrawRectangleOutline(painter, markerLeft, markerTop, markerLeft + 6, markerTop + 6, 2, Qt::black);
   const QRect frame(QPoint(left - 1, top - 1),
                     QPoint(left + kSamplerZoom * width + 1, top + kSamplerZoom * height + 1));
   DrawRectangleOutline(painter, frame.left(), frame.top(), frame.right() + 1, frame.bottom() + 1, 2,
@@ -94,25 +112,19 @@ void CDialogMain::DrawSampler(QPainter& painter) {
   DrawRectangleOutline(painter, frame.left() + swatchShift, frame.top(),
                        frame.right() + 1 + swatchShift, frame.bottom() + 1, 2, Qt::black);
 
-  // The cursor's pixel lies in the square except at the screen's right and bottom edges; taking
-  // it from there spares a second read of the screen, which costs several server round trips.
-  const QPoint inSquare = cursor - origin;
-  const QImage pixel = !square.isNull() && square.rect().contains(inSquare)
-                           ? square.copy(QRect(inSquare, QSize(1, 1)))
-                           : screen.GrabRectangle(QRect(cursor, QSize(1, 1)));
-  screenReadable = !pixel.isNull();
-  if (!screenReadable) {
+  if (screenReadable) {
+    painter.fillRect(swatch, ToQColor(sampledColor));
+  } else {
     DrawUnreadable(painter, swatch, QString());
-    SetFieldText(sampledRedEdit, QString());
-    SetFieldText(sampledGreenEdit, QString());
-    SetFieldText(sampledBlueEdit, QString());
-    return;
   }
-  sampledColor = FromQRgb(pixel.pixel(0, 0));
-  painter.fillRect(swatch, ToQColor(sampledColor));
-  SetFieldText(sampledRedEdit, QString::number(RedOf(sampledColor)));
-  SetFieldText(sampledGreenEdit, QString::number(GreenOf(sampledColor)));
-  SetFieldText(sampledBlueEdit, QString::number(BlueOf(sampledColor)));
+  ShowSampledFields();
+}
+
+void CDialogMain::ShowSampledFields() {
+  const bool known = screenReadable;
+  SetFieldText(sampledRedEdit, known ? QString::number(RedOf(sampledColor)) : QString());
+  SetFieldText(sampledGreenEdit, known ? QString::number(GreenOf(sampledColor)) : QString());
+  SetFieldText(sampledBlueEdit, known ? QString::number(BlueOf(sampledColor)) : QString());
 }
 
 void CDialogMain::OnTimer() {
@@ -121,16 +133,62 @@ void CDialogMain::OnTimer() {
   }
   const std::lock_guard<std::recursive_mutex> lock(drawLock);
   // The view and the swatch with their 2-pixel frames; nothing else needs the pass's picture.
-  const QRect view = ViewArea(samplerSource);
+  const QRect view = SamplerViewArea();
   repaint(view.united(view.translated(SwatchShift(samplerSource), 0)).adjusted(-2, -2, 2, 2));
 }
 
 void CDialogMain::TakeSampledColor() {
+  // Where no client may read the screen, Enter asks the desktop's picker instead.
+  if (picker) {
+    StartPick();
+    return;
+  }
   if (!screenReadable) {
     return;
   }
   newColor = sampledColor;
   ShowNewColor();
+}
+
+void CDialogMain::SetUpPicker() {
+  // There is no live view for the box to stop.
+  samplerCheck->setEnabled(false);
+  samplerMessage = new QLabel(kPickHint, this);
+  samplerMessage->setObjectName(QStringLiteral("samplerMessage"));
+  samplerMessage->setGeometry(SamplerViewArea());
+  samplerMessage->setAlignment(Qt::AlignCenter);
+  samplerMessage->setWordWrap(true);
+  // A click on the view reaches the dialog, which starts a pick.
+  samplerMessage->setAttribute(Qt::WA_TransparentForMouseEvents);
+  QPalette palette = samplerMessage->palette();
+  palette.setColor(QPalette::WindowText, TextColorOn(kUnreadableFill));
+  samplerMessage->setPalette(palette);
+  connect(picker, &PortalColorPicker::ColorPicked, this, &CDialogMain::OnColorPicked);
+  connect(picker, &PortalColorPicker::AvailabilityChanged, this,
+          &CDialogMain::OnPickerAvailability);
+  picker->Probe();
+}
+
+void CDialogMain::StartPick() {
+  picker->Pick(PortalParentWindow(*this));
+}
+
+void CDialogMain::OnColorPicked(ColorValue color) {
+  sampledColor = color;
+  screenReadable = true;
+  ShowSampledFields();
+  QPalette palette = samplerMessage->palette();
+  palette.setColor(QPalette::WindowText, TextColorOn(ToQColor(color)));
+  samplerMessage->setPalette(palette);
+  const QRect view = SamplerViewArea();
+  update(view.united(view.translated(SwatchShift(samplerSource), 0)));
+  // The picked colour becomes the new colour, as Enter makes the sampled one.
+  newColor = color;
+  ShowNewColor();
+}
+
+void CDialogMain::OnPickerAvailability(bool available) {
+  samplerMessage->setText(available ? kPickHint : kNoPicker);
 }
 
 }  // namespace velmora

@@ -124,19 +124,22 @@ bool ReadHtmlFiles(MergeState& state, const std::vector<std::string>& htmlPaths,
   return true;
 }
 
-bool ModifyHtmlFiles(MergeState& state, ProgressLog& log) {
+bool ModifyHtmlFiles(MergeState& state, ProgressLog& log, std::size_t& pagesNotSaved) {
   log.AppendLogLine("** Modifing the CSS path in the HTML files.");
   log.AppendLogLine(LogSeparator);
   log.SetProgressPosition(70);
   log.RefreshLog();
-  for (HtmlPage& page : state.htmlPages)
-    ModifyHtmlPage(state, page, log);
+  pagesNotSaved = 0;
+  for (HtmlPage& page : state.htmlPages) {
+    if (!ModifyHtmlPage(state, page, log))
+      ++pagesNotSaved;
+  }
   log.AppendLogLine(LogSeparator);
   log.Pause(100);
   return true;
 }
 
-void ModifyHtmlPage(const MergeState& state, HtmlPage& page, ProgressLog& log) {
+bool ModifyHtmlPage(const MergeState& state, HtmlPage& page, ProgressLog& log) {
   log.AppendLogLine("Modifying " + page.path);
   page.scanText = page.text;
   for (char& c : page.scanText)
@@ -171,7 +174,7 @@ void ModifyHtmlPage(const MergeState& state, HtmlPage& page, ProgressLog& log) {
   }
   if (!changed) {
     log.AppendLogLine(" - There is nothing to modifiy.");
-    return;
+    return true;
   }
 
   // One pass over the page, so that many replaced links cost no more than the page's length.
@@ -187,8 +190,11 @@ void ModifyHtmlPage(const MergeState& state, HtmlPage& page, ProgressLog& log) {
   }
   text.append(page.text, copied);
   page.text = std::move(text);
-  if (!SaveWholeFile(page.path, page.text))
+  if (!SaveWholeFile(page.path, page.text)) {
     log.AppendLogLine("Error on saving the HTML file.");
+    return false;
+  }
+  return true;
 }
 
 std::string RelativeLinkPath(std::string_view matchedPath, std::string_view outputPath) {
@@ -196,7 +202,7 @@ std::string RelativeLinkPath(std::string_view matchedPath, std::string_view outp
   std::replace(from.begin(), from.end(), '\\', '/');
   std::string to(outputPath);
   std::replace(to.begin(), to.end(), '\\', '/');
-  return RelativePath(from, to);
+  return RelativePath(NormalPath(from), NormalPath(to));
 }
 
 }  // namespace quorlin

@@ -3,6 +3,7 @@
 // is written back byte for byte.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,16 +18,19 @@ namespace quorlin {
 bool ReadHtmlFiles(MergeState& state, const std::vector<std::string>& htmlPaths, ProgressLog& log);
 
 // Step 5: rewrites the links of every page with ModifyHtmlPage. A page that cannot be saved is
-// logged and the others are still done, so the step always succeeds.
-bool ModifyHtmlFiles(MergeState& state, ProgressLog& log);
+// logged and counted in `pagesNotSaved`, and the others are still done, so the step always
+// succeeds.
+bool ModifyHtmlFiles(MergeState& state, ProgressLog& log, std::size_t& pagesNotSaved);
 
 // Replaces each double-quoted HREF value of a link element up to the end of a head section that,
 // joined to the page's folder, names one of the state's sheets, by the output file's path
 // relative to the page's folder; logs every change, last link first, and saves the page once
-// when anything changed.
-void ModifyHtmlPage(const MergeState& state, HtmlPage& page, ProgressLog& log);
+// when anything changed. False only when the page changed and could not be saved: the log says
+// so, and the new text stays in `page` alone.
+bool ModifyHtmlPage(const MergeState& state, HtmlPage& page, ProgressLog& log);
 
-// The output file's path relative to the folder of `matchedPath`, with slashes.
+// The output file's path relative to the folder of `matchedPath`, with slashes. The two paths are
+// related by their names, as web addresses are: "." and ".." in them are resolved first.
 std::string RelativeLinkPath(std::string_view matchedPath, std::string_view outputPath);
 
 }  // namespace quorlin

@@ -11,10 +11,10 @@
 #include <algorithm>
 #include <functional>
 
+#include "cssmerge/file_paths.h"
 #include "merger/dialog_progress.h"
 #include "merger/dialog_units.h"
 #include "merger/file_list.h"
-#include "merger/merge_steps.h"
 #include "merger/merger_user.h"
 
 namespace quorlin {
@@ -28,8 +28,7 @@ const QString kHtmlCountName = QStringLiteral("HTML Count");
 const QString kHtmlValuePrefix = QStringLiteral("HTML");
 
 bool IsMergeWhiteSpace(QChar c) {
-  const char16_t u = c.unicode();
-  return u == u' ' || u == u'\t' || u == u'\n' || u == u'\v' || u == u'\f' || u == u'\r';
+  return c.unicode() < 0x80 && IsWhiteSpace(static_cast<char>(c.unicode()));
 }
 
 QPushButton* MakeButton(const QString& caption, const QString& name, const QRect& geometry,
@@ -126,6 +125,10 @@ CDialogMain::CDialogMain(QSettings& settings, MergerUser& user, QWidget* parent)
   setWindowTitle(QStringLiteral("Quorlin for Lumenframe"));
   setWindowIcon(QuorlinIcon());
   setFixedSize(DialogUnitsToPixels(369, 287));
+  // Run with exec(), a dialog is modal to the whole program unless told otherwise, and would block
+  // the progress window, a top-level window of its own. Modal to its own window only, it blocks
+  // nothing: it has none.
+  setWindowModality(Qt::WindowModal);
 
   // Created in the template's order, which is also the order of the Tab key.
   QPushButton* mergeButton = MakeButton(QStringLiteral("&Merge"), QStringLiteral("mergeButton"),
@@ -187,25 +190,40 @@ CDialogMain::CDialogMain(QSettings& settings, MergerUser& user, QWidget* parent)
 }
 
 CDialogMain::~CDialogMain() {
-  delete progress_;
-  progress_ = nullptr;
+  progress_.reset();
   SaveSettings();
 }
 
 void CDialogMain::RunMerge() {
-  RunningFlag running(mergeRunning_);
-  if (progress_ == nullptr) {
-    progress_ = new CDialogProgress(this);
+  MergeOutcome outcome;
+  {
+    RunningFlag running(mergeRunning_);
+    outcome = RunMergeSteps(mergeState_,
+                            {ListPaths(*cssList_),
+                             ListPaths(*htmlList_),
+                             QFile::encodeName(outputBox_->text()).toStdString(),
+                             {}},
+                            *this);
+  }
+  if (outcome.Refused()) {
+    const std::string_view message = RefusalMessage(outcome.refusal);
+    user_.ShowMessage(this, QString::fromLocal8Bit(message.data(), qsizetype(message.size())),
+                      QMessageBox::Ok);
+  }
+}
+
+ProgressLog& CDialogMain::BeginRun() {
+  if (!progress_) {
+    progress_ = std::make_unique<CDialogProgress>();
   }
   progress_->show();
   progress_->activateWindow();
   progress_->EnableOk(false);
   progress_->ClearLog();
-  RunMergeSteps(mergeState_, ListPaths(*cssList_), ListPaths(*htmlList_),
-                QFile::encodeName(outputBox_->text()).toStdString(), *progress_);
-  // Also after a failed step: a full bar says the run is over, the log says how it went.
-  progress_->SetProgressPosition(100);
-  progress_->RefreshLog();
+  return *progress_;
+}
+
+void CDialogMain::EndRun() {
   progress_->EnableOk(true);
   if (closeRequestedDuringRun_) {
     closeRequestedDuringRun_ = false;
@@ -234,6 +252,18 @@ void CDialogMain::closeEvent(QCloseEvent* event) {
   }
 }
 
+// The progress window is a top-level window of its own, so that it has its own taskbar entry, which
+// a window kept above this one by the window system (a transient one) does not get. Raising it
+// whenever this dialog comes to the front keeps it above this dialog all the same, without
+// putting it above every other program's windows.
+void CDialogMain::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && progress_ &&
+      progress_->isVisible()) {
+    progress_->raise();
+  }
+}
+
 void CDialogMain::OnAddCss() {
   AddCssFile(user_.PickOpenFile(this, QString::fromLatin1(kCssFileFilter)));
 }
@@ -258,18 +288,9 @@ void CDialogMain::OnRemoveHtml() {
 }
 
 void CDialogMain::OnMerge() {
-  if (mergeRunning_) {
-    return;
+  if (!mergeRunning_) {
+    RunMerge();
   }
-  if (cssList_->count() < 2) {
-    user_.ShowMessage(this, QStringLiteral("Please add CSS files to merge."), QMessageBox::Ok);
-    return;
-  }
-  if (TrimWhiteSpace(outputBox_->text()).isEmpty()) {
-    user_.ShowMessage(this, QStringLiteral("Please set output CSS file."), QMessageBox::Ok);
-    return;
-  }
-  RunMerge();
 }
 
 void CDialogMain::OnExit() {

@@ -6,12 +6,15 @@
 #include <QIcon>
 #include <QString>
 #include <QStringList>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cssmerge/style_sheet.h"
+#include "merger/merge_run.h"
 
 class QCloseEvent;
+class QEvent;
 class QLineEdit;
 class QListWidget;
 class QSettings;
@@ -22,7 +25,7 @@ class CDialogProgress;
 class CFileList;
 class MergerUser;
 
-class CDialogMain : public QDialog {
+class CDialogMain : public QDialog, private MergeRunFrontEnd {
   Q_OBJECT
 
  public:
@@ -33,10 +36,15 @@ class CDialogMain : public QDialog {
   // they are saved once whichever way the dialog was closed.
   ~CDialogMain() override;
 
-  // One merge run, once Merge has checked its input: shows the progress window (made on first
-  // use), runs the five steps on the lists top to bottom and the output box's text, then fills
-  // the bar and enables the window's OK button.
+  // One press of Merge: hands the lists top to bottom and the output box's text to
+  // RunMergeSteps. A refused run shows its message; a run that starts shows the progress window
+  // (made on first use) with OK disabled until the run ends. Failures, running out of memory
+  // included, are told by the log alone.
   void RunMerge();
+
+  // The progress window: null until the first run that was not refused, then kept, shown or
+  // hidden, until this dialog is destroyed.
+  CDialogProgress* ProgressWindow() const { return progress_.get(); }
 
  public slots:
   // Escape runs the Exit handler.
@@ -45,6 +53,7 @@ class CDialogMain : public QDialog {
  protected:
   // The close box runs the Exit handler too.
   void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
 
  private:
   void OnAddCss();
@@ -60,10 +69,13 @@ class CDialogMain : public QDialog {
   void LoadSettings();
   void SaveSettings();
 
+  ProgressLog& BeginRun() override;
+  void EndRun() override;
+
   QSettings& settings_;
   MergerUser& user_;
   MergeState mergeState_;
-  CDialogProgress* progress_ = nullptr;
+  std::unique_ptr<CDialogProgress> progress_;
   // The window system's events are handled while a run shows its log. A close request that
   // arrives then must not end the dialog under the run; it is answered once the run is over.
   bool mergeRunning_ = false;
@@ -77,8 +89,7 @@ class CDialogMain : public QDialog {
 // The program's icon in its drawn sizes.
 QIcon QuorlinIcon();
 
-// Removes leading and trailing space, tab, line feed, vertical tab, form feed and carriage
-// return, the white space of the merge steps.
+// Removes the leading and trailing white space that Trim removes from bytes.
 QString TrimWhiteSpace(const QString& text);
 
 // The sorting add applied to `entries` one after the other on an empty list: ascending without

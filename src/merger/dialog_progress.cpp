@@ -28,8 +28,8 @@ class LogLineDelegate : public QStyledItemDelegate {
   }
 };
 
-CDialogProgress::CDialogProgress(QWidget* owner)
-    : QDialog(owner, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
+CDialogProgress::CDialogProgress()
+    : QDialog(nullptr, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint),
       progressBar_(new QProgressBar(this)),
       logList_(new QListWidget(this)),
       logLines_(new LogLineDelegate(logList_)),

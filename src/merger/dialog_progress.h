@@ -18,8 +18,10 @@ class CDialogProgress : public QDialog, public ProgressLog {
   Q_OBJECT
 
  public:
-  // A window of its own, owned by `owner`, with a title bar but no close box. Created hidden.
-  explicit CDialogProgress(QWidget* owner);
+  // A top-level window with no parent, so that it gets a taskbar entry of its own, with a title
+  // bar but no close box. Created hidden; whoever creates it owns it and keeps it above their
+  // own window.
+  CDialogProgress();
 
   // Appends the line as the last entry (never sorted) and scrolls the list so that it shows.
   void AppendLogLine(std::string line) override;

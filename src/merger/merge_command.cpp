@@ -1,10 +1,8 @@
 #include "merger/merge_command.h"
 
-#include <new>
+#include <utility>
 
-#include "cssmerge/file_paths.h"
-#include "cssmerge/style_sheet.h"
-#include "merger/merge_steps.h"
+#include "merger/merge_run.h"
 
 namespace quorlin {
 namespace {
@@ -26,43 +24,26 @@ constexpr std::string_view kUsage =
     "  --help             shows this help and exits\n"
     "  --version          shows the version and exits\n"
     "\n"
-    "Exit status: 0 when every step succeeded, 1 when a step failed or a page could not be\n"
-    "saved (the log's lines say why), 2 for a usage error.\n";
+    "Exit status: 0 when every step succeeded, 1 when a step failed, a page could not be\n"
+    "saved or memory ran out (the log's lines say why), 2 for a usage error.\n";
 
-// The line with which the link rewriting reports a page it could not save.
-constexpr std::string_view kPageNotSaved = "Error on saving the HTML file.";
-
-// Writes each log line to a stream as it comes; there is nothing to wait for between steps.
-class StreamLog : public ProgressLog {
+// Writes each log line to a stream as it comes; there is nothing to show around a run and nothing
+// to wait for between steps.
+class StreamLog : public ProgressLog, public MergeRunFrontEnd {
  public:
   explicit StreamLog(std::ostream& out) : out_(out) {}
 
-  void AppendLogLine(std::string line) override {
-    if (line == kPageNotSaved)
-      pageNotSaved_ = true;
-    out_ << line << '\n';
-  }
+  void AppendLogLine(std::string line) override { out_ << line << '\n'; }
   void SetProgressPosition(int) override {}
   void RefreshLog() override {}
   void Pause(int) override {}
 
-  bool PageNotSaved() const { return pageNotSaved_; }
+  ProgressLog& BeginRun() override { return *this; }
+  void EndRun() override {}
 
  private:
   std::ostream& out_;
-  bool pageNotSaved_ = false;
 };
-
-// The lists hold full paths, as the window's file choosers give them. Without a known current
-// folder a relative path stays relative and is opened as such.
-std::string FullPath(std::string_view path, std::string_view currentFolder) {
-  if (path.starts_with('/') || currentFolder.empty())
-    return NormalPath(path);
-  std::string joined(currentFolder);
-  joined.push_back('/');
-  joined.append(path);
-  return NormalPath(joined);
-}
 
 int UsageError(std::ostream& err, std::string_view message) {
   err << message << '\n';
@@ -114,27 +95,19 @@ int RunMergeCommand(const std::vector<std::string>& arguments, std::string_view 
       return OptionError(err, "unknown option '" + std::string(argument) + "'");
     }
   }
-  if (cssPaths.size() < 2)
-    return UsageError(err, "Please add CSS files to merge.");
-  if (Trim(output).empty())
-    return UsageError(err, "Please set output CSS file.");
-
-  for (std::string& path : cssPaths)
-    path = FullPath(path, currentFolder);
-  for (std::string& path : htmlPaths)
-    path = FullPath(path, currentFolder);
-  output = FullPath(Trim(output), currentFolder);
-
   StreamLog log(out);
-  try {
-    MergeState state;
-    const bool merged = RunMergeSteps(state, cssPaths, htmlPaths, output, log);
-    return merged && !log.PageNotSaved() ? kMergeSucceeded : kMergeFailed;
-  } catch (const std::bad_alloc&) {
+  MergeState state;
+  const MergeOutcome outcome = RunMergeSteps(
+      state,
+      {std::move(cssPaths), std::move(htmlPaths), std::move(output), std::string(currentFolder)},
+      log);
+  if (outcome.Refused())
+    return UsageError(err, RefusalMessage(outcome.refusal));
+  if (outcome.outOfMemory) {
     out.flush();
     err << "quorlin-merge: out of memory\n";
-    return kMergeFailed;
   }
+  return outcome.Succeeded() ? kMergeSucceeded : kMergeFailed;
 }
 
 }  // namespace quorlin

@@ -14,10 +14,11 @@ inline constexpr int kMergeSucceeded = 0;
 inline constexpr int kMergeFailed = 1;
 inline constexpr int kUsageError = 2;
 
-// Runs the command with `arguments` (without the program's name). Relative paths are taken from
-// `currentFolder`. The progress log goes to `out`, one line per log line and nothing else; usage
-// errors go to `err`. Gives kMergeSucceeded, kMergeFailed when a step failed or a page could not
-// be saved (the log tells why), or kUsageError.
+// Runs the command with `arguments` (without the program's name) through RunMergeSteps. Relative
+// paths are taken from `currentFolder`; every path is otherwise used as given. The progress log
+// goes to `out`, one line per log line and nothing else; usage errors and running out of memory
+// go to `err`. Gives kMergeSucceeded, kMergeFailed when a step failed, a page could not be saved
+// (the log tells why) or memory ran out, or kUsageError.
 int RunMergeCommand(const std::vector<std::string>& arguments, std::string_view currentFolder,
                     std::ostream& out, std::ostream& err);
 

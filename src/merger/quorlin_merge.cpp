@@ -6,10 +6,19 @@
 #include "cssmerge/file_system.h"
 #include "merger/merge_command.h"
 
-int main(int argc, char* argv[]) {
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <windows.h>
+
+#include "cssmerge/wide_text.h"
+#endif
+
+namespace {
+
+int RunProgram(const std::vector<std::string>& arguments) {
   // Full buffering: the log is written once at the end, or when the buffer fills.
   std::ios::sync_with_stdio(false);
-  const std::vector<std::string> arguments(argv + 1, argv + argc);
   const int status =
       quorlin::RunMergeCommand(arguments, quorlin::CurrentFolder(), std::cout, std::cerr);
   if (!std::cout.flush()) {
@@ -18,3 +27,31 @@ int main(int argc, char* argv[]) {
   }
   return status;
 }
+
+}  // namespace
+
+#ifdef _WIN32
+// The arguments arrive in UTF-16, so that every file name reaches the program; the log leaves as
+// UTF-8 bytes with a line feed after each line, the same bytes as on other systems.
+int wmain(int argc, wchar_t* argv[]) {
+  _setmode(_fileno(stdout), _O_BINARY);
+  _setmode(_fileno(stderr), _O_BINARY);
+  std::vector<std::string> arguments;
+  for (int i = 1; i < argc; ++i) {
+    const std::wstring_view argument(argv[i]);
+    arguments.push_back(quorlin::Utf8FromUtf16(std::u16string(argument.begin(), argument.end())));
+  }
+  // A console shows the bytes as UTF-8 while the program runs; it gets its own setting back.
+  const UINT consolePage = GetConsoleOutputCP();
+  if (consolePage != 0)
+    SetConsoleOutputCP(CP_UTF8);
+  const int status = RunProgram(arguments);
+  if (consolePage != 0)
+    SetConsoleOutputCP(consolePage);
+  return status;
+}
+#else
+int main(int argc, char* argv[]) {
+  return RunProgram(std::vector<std::string>(argv + 1, argv + argc));
+}
+#endif

@@ -9,15 +9,17 @@
 #include <vector>
 
 #include "colortable/color_table_file.h"
-#include "markup/test_files.h"
+#include "support/file_bytes.h"
+#include "support/temp_folder.h"
 
 namespace velmora {
 namespace {
 
-using testing_files::ReadBytes;
-using testing_files::ReadFixture;
-using testing_files::TempFolder;
-using testing_files::WriteBytes;
+using lumen_test::FileSystemPath;
+using lumen_test::ReadBytes;
+using lumen_test::ReadFixture;
+using lumen_test::TempFolder;
+using lumen_test::WriteBytes;
 using Messages = std::vector<std::string>;
 
 constexpr const char* kLoadFailed =
@@ -73,13 +75,13 @@ void PrintTo(const ReadCase& row, std::ostream* out) {
 
 // Puts the row's file, folder or link (to `linkTarget`) at `path`.
 void PlaceAt(const ReadCase& row, const std::string& path, const std::string& linkTarget) {
-  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::filesystem::create_directories(FileSystemPath(path).parent_path());
   switch (row.place) {
     case Place::File:
       WriteBytes(path, row.bytes);
       break;
     case Place::Folder:
-      std::filesystem::create_directory(path);
+      std::filesystem::create_directory(FileSystemPath(path));
       break;
     case Place::LinkToFile:
       WriteBytes(linkTarget, row.bytes);
@@ -94,8 +96,8 @@ void ExpectUntouched(const ReadCase& row, const std::string& path, const std::st
       EXPECT_EQ(ReadBytes(path), row.bytes);
       break;
     case Place::Folder:
-      EXPECT_TRUE(std::filesystem::is_directory(path));
-      EXPECT_TRUE(std::filesystem::is_empty(path));
+      EXPECT_TRUE(std::filesystem::is_directory(FileSystemPath(path)));
+      EXPECT_TRUE(std::filesystem::is_empty(FileSystemPath(path)));
       break;
     case Place::LinkToFile:
       EXPECT_TRUE(std::filesystem::is_symlink(path));
@@ -104,12 +106,19 @@ void ExpectUntouched(const ReadCase& row, const std::string& path, const std::st
   }
 }
 
+// Blanks, quotes and non-ASCII letters; Windows allows no double quotes in names.
+#ifdef _WIN32
+const std::string kOddFolder = "my 'tables' \xC3\xA9t\xC3\xA9";
+#else
+const std::string kOddFolder = "my \"tables\" \xC3\xA9t\xC3\xA9";
+#endif
+
 class BadTableFile : public ::testing::TestWithParam<ReadCase> {};
 
 TEST_P(BadTableFile, ImportEndsWithItsMessageAndChangesNoFile) {
   const ReadCase& row = GetParam();
   TempFolder folder;
-  const std::string path = folder / "my \"tables\" \xC3\xA9t\xC3\xA9/it's a table.xml";
+  const std::string path = folder / kOddFolder + "/it's a table.xml";
   PlaceAt(row, path, folder / "target.xml");
   ColorTableModel model;
   model.currentColors = {{"working", 0x123456}};

@@ -4,8 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <optional>
-#include <ostream>
 #include <string>
+
+#include "support/named_rows.h"
 
 namespace velmora {
 namespace {
@@ -17,9 +18,7 @@ struct PasteCase {
   std::string status;
 };
 
-void PrintTo(const PasteCase& row, std::ostream* out) {
-  *out << row.name;
-}
+using lumen_test::PrintTo;
 
 class PasteText : public ::testing::TestWithParam<PasteCase> {};
 
@@ -65,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
                   }()},
         PasteCase{"ControlCharactersBecomeSpaces", "red\nblue\x7f", std::nullopt,
                   "Not a color: \"red blue \""}),
-    [](const auto& info) { return std::string(info.param.name); });
+    lumen_test::RowName);
 
 }  // namespace
 }  // namespace velmora

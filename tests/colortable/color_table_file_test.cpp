@@ -11,17 +11,19 @@
 #include <vector>
 
 #include "colortable/factory_colors.h"
-#include "markup/test_files.h"
+#include "support/file_bytes.h"
+#include "support/temp_folder.h"
+#include "support/velmora/file_system_of.h"
 
 namespace velmora {
 namespace {
 
-using testing_files::FailStep;
-using testing_files::ReadBytes;
-using testing_files::ReadFixture;
-using testing_files::ScopedFaultHook;
-using testing_files::TempFolder;
-using testing_files::WriteBytes;
+using lumen_test::FailStep;
+using lumen_test::ReadBytes;
+using lumen_test::ReadFixture;
+using ScopedFaultHook = lumen_test::ScopedFaultHook<FileStep>;
+using lumen_test::TempFolder;
+using lumen_test::WriteBytes;
 using Answer = ColorTableUser::Answer;
 
 constexpr const char* kLoadFailed =
@@ -96,18 +98,26 @@ class ColorTableStorage : public ::testing::Test {
 };
 
 TEST(ColorTableLocation, IsLumenframeColorXmlInTheDocumentsFolder) {
+#ifdef _WIN32
+  EXPECT_EQ(ColorTableFolder("C:\\Users\\u\\Documents"), "C:\\Users\\u\\Documents\\Lumenframe");
+  EXPECT_EQ(ColorTablePath("C:\\Users\\u\\Documents"),
+            "C:\\Users\\u\\Documents\\Lumenframe\\color.xml");
+#else
   EXPECT_EQ(ColorTableFolder("/home/u/Documents"), "/home/u/Documents/Lumenframe");
   EXPECT_EQ(ColorTablePath("/home/u/Documents"), "/home/u/Documents/Lumenframe/color.xml");
   EXPECT_EQ(ColorTableFolder(""), "/Lumenframe");
   EXPECT_EQ(ColorTablePath(""), "/Lumenframe/color.xml");
+#endif
 }
 
 TEST(EnsureFolder, CreatesMissingParentsAndRefusesFiles) {
   TempFolder folder;
   WriteBytes(folder / "file", "kept");
-  std::filesystem::create_directory_symlink(folder.path(), folder / "link");
   EXPECT_TRUE(EnsureFolder(folder.path()));
+#ifndef _WIN32
+  std::filesystem::create_directory_symlink(folder.path(), folder / "link");
   EXPECT_TRUE(EnsureFolder(folder / "link"));
+#endif
   EXPECT_TRUE(EnsureFolder(folder / "a/b/c"));
   EXPECT_TRUE(std::filesystem::is_directory(folder / "a/b/c"));
   EXPECT_FALSE(EnsureFolder(folder / "file"));

@@ -7,13 +7,13 @@
 
 #include "colortable/color_table_file.h"
 #include "markup/markup_document.h"
-#include "markup/test_files.h"
+#include "support/temp_folder.h"
 
 namespace velmora {
 namespace {
 
 using namespace std::string_literals;
-using testing_files::TempFolder;
+using lumen_test::TempFolder;
 
 constexpr ColorValue kLongMax = std::numeric_limits<std::int32_t>::max();
 constexpr ColorValue kLongMin = std::numeric_limits<std::int32_t>::min();

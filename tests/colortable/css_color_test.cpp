@@ -4,23 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include <ostream>
 #include <string>
 
 #include "colortable/factory_colors.h"
+#include "support/named_rows.h"
 
 namespace velmora {
 namespace {
 
-// Table rows print, and name their tests, by their `name`.
-template <typename Row>
-requires requires(const Row& row) {
-  row.name;
-}
-void PrintTo(const Row& row, std::ostream* out) {
-  *out << row.name;
-}
-constexpr auto RowName = [](const auto& info) { return std::string(info.param.name); };
+using lumen_test::PrintTo;
+using lumen_test::RowName;
 
 constexpr ColorValue Rgb(int red, int green, int blue) {
   return red | green << 8 | blue << 16;

@@ -3,12 +3,8 @@
 // After each run the file is whole, old or new, no temporary file is left, and the user is
 // told what happened.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/resource.h>
 
-#include <algorithm>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <optional>
 #include <ostream>
@@ -18,16 +14,23 @@
 #include "colortable/color_table_file.h"
 #include "colortable/factory_colors.h"
 #include "markup/file_system.h"
-#include "markup/test_files.h"
+#include "support/file_bytes.h"
+#ifndef _WIN32
+#include "support/file_size_limit.h"
+#endif
+#include "support/temp_folder.h"
+#include "support/velmora/file_system_of.h"
 
 namespace velmora {
 namespace {
 
-using testing_files::ReadBytes;
-using testing_files::ReadFixture;
-using testing_files::ScopedFaultHook;
-using testing_files::TempFolder;
-using testing_files::WriteBytes;
+using lumen_test::Attempt;
+using lumen_test::NamesIn;
+using lumen_test::ReadBytes;
+using lumen_test::ReadFixture;
+using lumen_test::SweepFaults;
+using lumen_test::TempFolder;
+using lumen_test::WriteBytes;
 using Messages = std::vector<std::string>;
 
 constexpr const char* kSaved = "Successfully saved.";
@@ -46,65 +49,6 @@ class User : public ColorTableUser {
   Messages messages;
   std::optional<std::string> exportChoice;
 };
-
-// Fails the `nth` reach of `step`; with `fromThenOn`, every later step of any kind fails too,
-// as when the disk goes away.
-class FaultInjector {
- public:
-  FaultInjector(FileStep step, int nth, bool fromThenOn)
-      : state_(std::make_shared<State>(State{step, nth, fromThenOn})) {}
-
-  FileFaultHook Hook() const {
-    return [state = state_](FileStep reached) {
-      if (state->struck && state->fromThenOn)
-        return true;
-      if (reached != state->step || ++state->seen != state->nth)
-        return false;
-      state->struck = true;
-      return true;
-    };
-  }
-  bool Struck() const { return state_->struck; }
-
- private:
-  struct State {
-    FileStep step;
-    int nth;
-    bool fromThenOn;
-    int seen = 0;
-    bool struck = false;
-  };
-  std::shared_ptr<State> state_;
-};
-
-// One save under a planned fault: the set-up runs without faults, the save under them.
-struct Attempt {
-  std::function<void()> prepare;
-  std::function<void()> save;
-  std::function<void(bool struck)> check;
-};
-
-// Runs the attempt with the Nth reach of `step` failing, for N = 1, 2, ..., until an attempt
-// reaches fewer than N such steps and so runs untouched. Gives the number of attempts.
-int SweepFaults(FileStep step, bool fromThenOn, const Attempt& attempt) {
-  constexpr int kLimit = 100;
-  for (int nth = 1; nth < kLimit; ++nth) {
-    SCOPED_TRACE("fault at reach " + std::to_string(nth) + " of the step");
-    attempt.prepare();
-    if (::testing::Test::HasFatalFailure())
-      return nth;
-    const FaultInjector injector(step, nth, fromThenOn);
-    {
-      ScopedFaultHook hook(injector.Hook());
-      attempt.save();
-    }
-    attempt.check(injector.Struck());
-    if (!injector.Struck())
-      return nth;
-  }
-  ADD_FAILURE() << "the save never ran through";
-  return kLimit;
-}
 
 // A table whose file takes two of the writer's 1 MiB writes.
 const ColorTable& LargeTable() {
@@ -138,15 +82,6 @@ struct FaultCase {
 
 void PrintTo(const FaultCase& row, std::ostream* out) {
   *out << row.name;
-}
-
-// The names in a folder, sorted: a temporary file left behind shows here.
-std::vector<std::string> NamesIn(const std::string& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
 }
 
 class SaveUnderFaults : public ::testing::TestWithParam<FaultCase> {};
@@ -269,29 +204,8 @@ std::vector<FaultCase> AllCases() {
   return cases;
 }
 
-// Lets no file grow beyond `bytes`, as a full disk or a used-up quota would: a write that
-// crosses the limit is cut short and the next one fails.
-class ScopedFileSizeLimit {
- public:
-  explicit ScopedFileSizeLimit(rlim_t bytes) {
-    EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &old_), 0);
-    oldHandler_ = signal(SIGXFSZ, SIG_IGN);
-    rlimit limit = old_;
-    limit.rlim_cur = bytes;
-    EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limit), 0);
-  }
-  ~ScopedFileSizeLimit() {
-    setrlimit(RLIMIT_FSIZE, &old_);
-    signal(SIGXFSZ, oldHandler_);
-  }
-  ScopedFileSizeLimit(const ScopedFileSizeLimit&) = delete;
-  ScopedFileSizeLimit& operator=(const ScopedFileSizeLimit&) = delete;
-
- private:
-  rlimit old_{};
-  sighandler_t oldHandler_ = SIG_DFL;
-};
-
+// Windows has no file size limit that could stand in for a full disk.
+#ifndef _WIN32
 TEST(SaveOnAFullDisk, FailsAndKeepsTheOldFile) {
   TempFolder folder;
   const std::string documents = folder / "Documents";
@@ -305,7 +219,7 @@ TEST(SaveOnAFullDisk, FailsAndKeepsTheOldFile) {
   user.exportChoice = folder / "export.xml";
   {
     // Room for half the file: the first write is cut short, the next one fails.
-    ScopedFileSizeLimit limit(FileBytes(LargeTable()).size() / 2);
+    lumen_test::ScopedFileSizeLimit limit(FileBytes(LargeTable()).size() / 2);
     SaveColorTable(model, documents, user);
     ExportColorTable(model, user);
   }
@@ -315,6 +229,7 @@ TEST(SaveOnAFullDisk, FailsAndKeepsTheOldFile) {
   EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"Documents"});
   EXPECT_EQ(model.savedColors, kOldTable);
 }
+#endif
 
 INSTANTIATE_TEST_SUITE_P(Saves, SaveUnderFaults, ::testing::ValuesIn(AllCases()),
                          [](const auto& info) { return info.param.name; });

@@ -6,7 +6,6 @@
 
 #include <filesystem>
 #include <optional>
-#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -14,29 +13,25 @@
 #include "colortable/color_table_file.h"
 #include "colortable/css_palette.h"
 #include "colortable/gimp_palette.h"
+#include "markup/file_system.h"
 #include "markup/markup_document.h"
-#include "markup/test_files.h"
+#include "support/file_bytes.h"
+#include "support/named_rows.h"
+#include "support/temp_folder.h"
+#include "support/velmora/file_system_of.h"
 
 namespace velmora {
 namespace {
 
-// Table rows print, and name their tests, by their `name`.
-template <typename Row>
-requires requires(const Row& row) {
-  row.name;
-}
-void PrintTo(const Row& row, std::ostream* out) {
-  *out << row.name;
-}
-constexpr auto RowName = [](const auto& info) { return std::string(info.param.name); };
-
 using namespace std::string_literals;
-using testing_files::FailStep;
-using testing_files::ReadBytes;
-using testing_files::ReadFixture;
-using testing_files::ScopedFaultHook;
-using testing_files::TempFolder;
-using testing_files::WriteBytes;
+using lumen_test::FailStep;
+using lumen_test::PrintTo;
+using lumen_test::ReadBytes;
+using lumen_test::ReadFixture;
+using lumen_test::RowName;
+using lumen_test::TempFolder;
+using lumen_test::WriteBytes;
+using ScopedFaultHook = lumen_test::ScopedFaultHook<FileStep>;
 using Messages = std::vector<std::string>;
 
 constexpr const char* kImported = "Imported successfully.";
@@ -368,7 +363,7 @@ TEST_P(FailedImport, SaysWhyAndChangesNothing) {
   TempFolder folder;
   const std::string path = folder / GetParam().fileName;
   if (GetParam().bytes && GetParam().bytes->empty()) {
-    std::filesystem::create_directory(path);
+    std::filesystem::create_directory(lumen_test::FileSystemPath(path));
   } else if (GetParam().bytes) {
     WriteBytes(path, *GetParam().bytes);
   }

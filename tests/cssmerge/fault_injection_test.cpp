@@ -7,22 +7,27 @@
 #include <string>
 #include <vector>
 
-#include "cssmerge/style_sheet.h"
-#include "fault_injector.h"
-#include "recording_log.h"
-#include "temp_folder.h"
+#include "cssmerge/css_merge.h"
+#include "cssmerge/css_output.h"
+#include "cssmerge/css_reading.h"
+#include "support/file_bytes.h"
+#ifndef _WIN32
+#include "support/file_size_limit.h"
+#endif
+#include "support/quorlin/file_system_of.h"
+#include "support/quorlin/recording_log.h"
+#include "support/temp_folder.h"
 
 namespace quorlin {
 namespace {
 
-using testing::Attempt;
-using testing::NamesIn;
-using testing::ReadBytes;
-using testing::RecordingLog;
-using testing::ScopedFileSizeLimit;
-using testing::SweepFaults;
-using testing::TempFolder;
-using testing::WriteBytes;
+using lumen_test::Attempt;
+using lumen_test::NamesIn;
+using lumen_test::ReadBytes;
+using lumen_test::RecordingLog;
+using lumen_test::SweepFaults;
+using lumen_test::TempFolder;
+using lumen_test::WriteBytes;
 
 const std::string kSeparator(80, '-');
 const std::string kOldOutput = "old{output}";
@@ -112,7 +117,7 @@ std::vector<FaultCase> AllCases() {
     for (const bool fromThenOn : {false, true}) {
       for (const bool overAFile : {true, false}) {
         cases.push_back({std::string(overAFile ? "OverAFile" : "NewFile") +
-                             testing::StepName(step) + (fromThenOn ? "FromThenOn" : "Once"),
+                             lumen_test::StepName(step) + (fromThenOn ? "FromThenOn" : "Once"),
                          step, fromThenOn, overAFile});
       }
     }
@@ -122,6 +127,9 @@ std::vector<FaultCase> AllCases() {
 
 INSTANTIATE_TEST_SUITE_P(Steps, MergedCssUnderFaults, ::testing::ValuesIn(AllCases()),
                          [](const auto& info) { return info.param.name; });
+
+#ifndef _WIN32
+using lumen_test::ScopedFileSizeLimit;
 
 TEST(MergedCssOnAFullDisk, FailsAndKeepsTheOldOutput) {
   TempFolder folder;
@@ -138,6 +146,7 @@ TEST(MergedCssOnAFullDisk, FailsAndKeepsTheOldOutput) {
   EXPECT_EQ(ReadBytes(merge.state.outputPath), kOldOutput);
   EXPECT_EQ(NamesIn(folder / "out"), std::vector<std::string>{"all.css"});
 }
+#endif
 
 }  // namespace
 }  // namespace quorlin

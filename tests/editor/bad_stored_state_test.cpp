@@ -8,9 +8,18 @@
 #include <QTest>
 
 #include "markup/file_system.h"
-#include "test_support.h"
+#include "support/qt_test_main.h"
+#include "support/velmora/window_under_test.h"
 
-namespace velmora::test {
+namespace velmora {
+namespace {
+
+using lumen_test::Documents;
+using lumen_test::FakeScreen;
+using lumen_test::ScriptedUser;
+using lumen_test::TableText;
+using lumen_test::TextReference;
+using lumen_test::Texts;
 
 enum class StoredState { Folder, Garbage, DeeplyNested, Pipe, ReadError };
 
@@ -96,7 +105,8 @@ class BadStoredStateTest : public QObject {
   }
 };
 
-}  // namespace velmora::test
+}  // namespace
+}  // namespace velmora
 
-QTEST_MAIN(velmora::test::BadStoredStateTest)
+LUMEN_QTEST_MAIN(velmora::BadStoredStateTest)
 #include "bad_stored_state_test.moc"

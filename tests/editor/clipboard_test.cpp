@@ -14,11 +14,16 @@
 
 #include "colortable/color_clipboard.h"
 #include "editor/color_value.h"
-#include "test_support.h"
+#include "support/qt_test_main.h"
+#include "support/velmora/window_under_test.h"
 
-namespace velmora::test {
-
+namespace velmora {
 namespace {
+
+using lumen_test::ColorText;
+using lumen_test::OpenDialog;
+using lumen_test::PixelText;
+using lumen_test::TableColor;
 
 // The starting new colour: red 0, green 128, blue 255.
 constexpr ColorValue kStartColor = 0xFF8000;
@@ -66,8 +71,6 @@ QStringList ContextMenuAt(const OpenDialog& open, QPoint at,
   QCoreApplication::processEvents();
   return captions;
 }
-
-}  // namespace
 
 class ClipboardTest : public QObject {
   Q_OBJECT
@@ -274,7 +277,8 @@ class ClipboardTest : public QObject {
   }
 };
 
-}  // namespace velmora::test
+}  // namespace
+}  // namespace velmora
 
-QTEST_MAIN(velmora::test::ClipboardTest)
+LUMEN_QTEST_MAIN(velmora::ClipboardTest)
 #include "clipboard_test.moc"

@@ -6,11 +6,19 @@
 #include <QTest>
 
 #include "editor/color_value.h"
-#include "test_support.h"
+#include "support/qt_test_main.h"
+#include "support/velmora/window_under_test.h"
 
-namespace velmora::test {
-
+namespace velmora {
 namespace {
+
+using lumen_test::ColorText;
+using lumen_test::OpenDialog;
+using lumen_test::PixelText;
+using lumen_test::TableColor;
+using lumen_test::TextReference;
+using lumen_test::Texts;
+using lumen_test::TypeInto;
 
 struct PixelCase {
   const char* what;
@@ -32,15 +40,6 @@ void CheckPixels(const QImage& image, const std::vector<PixelCase>& cases) {
 QPoint RowPoint(int row) {
   return QPoint(120, 60 + 25 * row + 10);
 }
-
-void TypeInto(QLineEdit* edit, const QString& text) {
-  edit->setFocus();
-  edit->selectAll();
-  QTest::keyClick(edit, Qt::Key_Backspace);
-  QTest::keyClicks(edit, text);
-}
-
-}  // namespace
 
 class ColorListViewTest : public QObject {
   Q_OBJECT
@@ -376,7 +375,8 @@ class ColorListViewTest : public QObject {
   }
 };
 
-}  // namespace velmora::test
+}  // namespace
+}  // namespace velmora
 
-QTEST_MAIN(velmora::test::ColorListViewTest)
+LUMEN_QTEST_MAIN(velmora::ColorListViewTest)
 #include "color_list_view_test.moc"

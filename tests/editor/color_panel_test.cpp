@@ -10,11 +10,17 @@
 
 #include "editor/color_value.h"
 #include "editor/palette_image.h"
-#include "test_support.h"
+#include "support/qt_test_main.h"
+#include "support/velmora/window_under_test.h"
 
-namespace velmora::test {
-
+namespace velmora {
 namespace {
+
+using lumen_test::ColorText;
+using lumen_test::OpenDialog;
+using lumen_test::PixelText;
+using lumen_test::ScreenColor;
+using lumen_test::TypeInto;
 
 // Centres of the current box and of the ten related boxes, in table order.
 std::vector<QPoint> BoxCentres() {
@@ -35,15 +41,6 @@ QStringList BoxColours(const QImage& image) {
   }
   return colours;
 }
-
-void TypeInto(QLineEdit* edit, const QString& text) {
-  edit->setFocus();
-  edit->selectAll();
-  QTest::keyClick(edit, Qt::Key_Backspace);
-  QTest::keyClicks(edit, text);
-}
-
-}  // namespace
 
 class ColorPanelTest : public QObject {
   Q_OBJECT
@@ -257,7 +254,8 @@ class ColorPanelTest : public QObject {
   }
 };
 
-}  // namespace velmora::test
+}  // namespace
+}  // namespace velmora
 
-QTEST_MAIN(velmora::test::ColorPanelTest)
+LUMEN_QTEST_MAIN(velmora::ColorPanelTest)
 #include "color_panel_test.moc"

@@ -12,9 +12,22 @@
 #include <QWindow>
 
 #include "editor/color_value.h"
-#include "test_support.h"
+#include "support/qt_test_main.h"
+#include "support/velmora/window_under_test.h"
 
-namespace velmora::test {
+namespace velmora {
+namespace {
+
+using lumen_test::ColorText;
+using lumen_test::Documents;
+using lumen_test::FakeScreen;
+using lumen_test::OpenDialog;
+using lumen_test::ScreenColor;
+using lumen_test::ScriptedUser;
+using lumen_test::TableText;
+using lumen_test::TextReference;
+using lumen_test::Texts;
+using lumen_test::WhenModal;
 
 class DialogMainTest : public QObject {
   Q_OBJECT
@@ -343,7 +356,8 @@ class DialogMainTest : public QObject {
   }
 };
 
-}  // namespace velmora::test
+}  // namespace
+}  // namespace velmora
 
-QTEST_MAIN(velmora::test::DialogMainTest)
+LUMEN_QTEST_MAIN(velmora::DialogMainTest)
 #include "dialog_main_test.moc"

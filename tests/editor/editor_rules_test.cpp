@@ -8,10 +8,15 @@
 #include "editor/color_value.h"
 #include "editor/palette_image.h"
 #include "editor/rectangle_outline.h"
-#include "editor/screen_sampler.h"
-#include "test_support.h"
+#include "editor/sampler_geometry.h"
+#include "support/qt_test_main.h"
+#include "support/velmora/window_under_test.h"
 
-namespace velmora::test {
+namespace velmora {
+namespace {
+
+using lumen_test::ColorText;
+using lumen_test::PixelText;
 
 class EditorRulesTest : public QObject {
   Q_OBJECT
@@ -67,7 +72,9 @@ class EditorRulesTest : public QObject {
     QFETCH(QPoint, cursor);
     QFETCH(QSize, screen);
     QFETCH(QPoint, expected);
-    QCOMPARE(SamplerOrigin(cursor.x(), cursor.y(), screen.width(), screen.height()), expected);
+    const PixelPoint origin =
+        SamplerOrigin(cursor.x(), cursor.y(), screen.width(), screen.height());
+    QCOMPARE(QPoint(origin.x, origin.y), expected);
   }
 
   void relatedColors_data() {
@@ -189,7 +196,8 @@ class EditorRulesTest : public QObject {
   }
 };
 
-}  // namespace velmora::test
+}  // namespace
+}  // namespace velmora
 
-QTEST_MAIN(velmora::test::EditorRulesTest)
+LUMEN_QTEST_MAIN(velmora::EditorRulesTest)
 #include "editor_rules_test.moc"

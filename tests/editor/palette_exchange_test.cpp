@@ -5,28 +5,25 @@
 #include <QFileDialog>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QSettings>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include "editor/qt_color_table_user.h"
-#include "test_support.h"
+#include "support/qt_test_main.h"
+#include "support/velmora/window_under_test.h"
 
-namespace velmora::test {
+namespace velmora {
+namespace {
+
+using lumen_test::OpenDialog;
+using lumen_test::PixelText;
+using lumen_test::Texts;
+using lumen_test::WhenModal;
 
 class PaletteExchangeTest : public QObject {
   Q_OBJECT
 
  private slots:
-  void initTestCase() {
-    // The file dialog remembers its folders; keep that out of the real home folder.
-    QStandardPaths::setTestModeEnabled(true);
-    QVERIFY(settings.isValid());
-    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
-    QSettings::setPath(QSettings::IniFormat, QSettings::UserScope, settings.path());
-  }
-
   void exportChooserGivesTheFileAndTheSelectedFilter_data() {
     QTest::addColumn<int>("filter");
     QTest::addColumn<QString>("typed");
@@ -107,12 +104,12 @@ class PaletteExchangeTest : public QObject {
     return QFile::encodeName(path).toStdString();
   }
 
-  QTemporaryDir settings;
   QTemporaryDir files;
   int fileCount = 0;
 };
 
-}  // namespace velmora::test
+}  // namespace
+}  // namespace velmora
 
-QTEST_MAIN(velmora::test::PaletteExchangeTest)
+LUMEN_QTEST_MAIN(velmora::PaletteExchangeTest)
 #include "palette_exchange_test.moc"

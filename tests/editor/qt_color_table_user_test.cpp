@@ -12,17 +12,17 @@
 #include <QTest>
 
 #include "editor/qt_color_table_user.h"
-#include "test_support.h"
+#include "support/qt_test_main.h"
+#include "support/velmora/window_under_test.h"
 
-namespace velmora::test {
-
+namespace velmora {
 namespace {
+
+using lumen_test::WhenModal;
 
 QString Chosen(const std::optional<std::string>& path) {
   return path ? QFile::decodeName(QByteArray::fromStdString(*path)) : QStringLiteral("<none>");
 }
-
-}  // namespace
 
 class QtColorTableUserTest : public QObject {
   Q_OBJECT
@@ -137,7 +137,8 @@ class QtColorTableUserTest : public QObject {
   QTemporaryDir settings;
 };
 
-}  // namespace velmora::test
+}  // namespace
+}  // namespace velmora
 
-QTEST_MAIN(velmora::test::QtColorTableUserTest)
+LUMEN_QTEST_MAIN(velmora::QtColorTableUserTest)
 #include "qt_color_table_user_test.moc"

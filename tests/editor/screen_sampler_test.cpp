@@ -5,26 +5,25 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTest>
+#include <optional>
+#include <vector>
 
 #include "editor/color_value.h"
-#include "test_support.h"
+#include "editor/x11_screen_source.h"
+#include "support/qt_test_main.h"
+#include "support/velmora/window_under_test.h"
 
-namespace velmora::test {
-
+namespace velmora {
 namespace {
 
-QStringList SampledFields(const OpenDialog& open) {
-  return {open.Control<QLineEdit>("sampledRedEdit")->text(),
-          open.Control<QLineEdit>("sampledGreenEdit")->text(),
-          open.Control<QLineEdit>("sampledBlueEdit")->text()};
-}
-
-QStringList FieldsOf(ColorValue color) {
-  return {QString::number(RedOf(color)), QString::number(GreenOf(color)),
-          QString::number(BlueOf(color))};
-}
-
-}  // namespace
+using lumen_test::ColorText;
+using lumen_test::FieldsOf;
+using lumen_test::kScreenHeight;
+using lumen_test::kScreenWidth;
+using lumen_test::OpenDialog;
+using lumen_test::PixelText;
+using lumen_test::SampledFields;
+using lumen_test::ScreenColor;
 
 class ScreenSamplerTest : public QObject {
   Q_OBJECT
@@ -64,7 +63,7 @@ class ScreenSamplerTest : public QObject {
     QCOMPARE(PixelText(image, 410, 392), ColorText(ScreenColor(cursor.x(), cursor.y())));
     QCOMPARE(PixelText(image, 370, 352), ColorText(ScreenColor(cursor.x(), cursor.y())));
     QCOMPARE(PixelText(image, 449, 431), ColorText(ScreenColor(cursor.x(), cursor.y())));
-    QCOMPARE(SampledFields(open), FieldsOf(ScreenColor(cursor.x(), cursor.y())));
+    QCOMPARE(SampledFields(*open.dialog), FieldsOf(ScreenColor(cursor.x(), cursor.y())));
     QCOMPARE(ColorText(open.dialog->SampledColor()),
              ColorText(ScreenColor(cursor.x(), cursor.y())));
   }
@@ -90,7 +89,7 @@ class ScreenSamplerTest : public QObject {
     const int before = open.screen.reads;
     open.dialog->repaint(QRect(280, 352, 80, 80));
     QCOMPARE(open.screen.reads - before, reads);
-    QCOMPARE(SampledFields(open), FieldsOf(ScreenColor(cursor.x(), cursor.y())));
+    QCOMPARE(SampledFields(*open.dialog), FieldsOf(ScreenColor(cursor.x(), cursor.y())));
   }
 
   void markerAndFramesAreTwoPixelsBlack() {
@@ -123,28 +122,28 @@ class ScreenSamplerTest : public QObject {
     OpenDialog open(3);
     open.screen.cursor = QPoint(50, 50);
     QVERIFY(open.Show());
-    QTRY_COMPARE(SampledFields(open), FieldsOf(ScreenColor(50, 50)));
+    QTRY_COMPARE(SampledFields(*open.dialog), FieldsOf(ScreenColor(50, 50)));
     open.screen.cursor = QPoint(60, 70);
-    QTRY_COMPARE(SampledFields(open), FieldsOf(ScreenColor(60, 70)));
+    QTRY_COMPARE(SampledFields(*open.dialog), FieldsOf(ScreenColor(60, 70)));
 
     open.Control<QCheckBox>("samplerCheck")->setChecked(false);
     QTest::qWait(100);
     const int reads = open.screen.reads;
     open.screen.cursor = QPoint(80, 90);
     QTest::qWait(300);
-    QCOMPARE(SampledFields(open), FieldsOf(ScreenColor(60, 70)));
+    QCOMPARE(SampledFields(*open.dialog), FieldsOf(ScreenColor(60, 70)));
     QCOMPARE(open.screen.reads, reads);
 
     // Any repaint is a sampler pass, also with the box unchecked.
     open.dialog->update(QRect(261, 180, 339, 82));
-    QTRY_COMPARE(SampledFields(open), FieldsOf(ScreenColor(80, 90)));
+    QTRY_COMPARE(SampledFields(*open.dialog), FieldsOf(ScreenColor(80, 90)));
   }
 
   void enterWithSamplingOffTakesTheLastPass() {
     OpenDialog open(3);
     open.screen.cursor = QPoint(33, 44);
     QVERIFY(open.Show());
-    QTRY_COMPARE(SampledFields(open), FieldsOf(ScreenColor(33, 44)));
+    QTRY_COMPARE(SampledFields(*open.dialog), FieldsOf(ScreenColor(33, 44)));
     open.Control<QCheckBox>("samplerCheck")->setChecked(false);
     QTest::qWait(100);
     open.screen.cursor = QPoint(55, 66);
@@ -152,7 +151,7 @@ class ScreenSamplerTest : public QObject {
     QCOMPARE(ColorText(open.dialog->NewColor()), ColorText(ScreenColor(33, 44)));
     // Each repeat of a held key takes the colour again.
     open.dialog->update();
-    QTRY_COMPARE(SampledFields(open), FieldsOf(ScreenColor(55, 66)));
+    QTRY_COMPARE(SampledFields(*open.dialog), FieldsOf(ScreenColor(55, 66)));
     QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QStringLiteral("\r"), true);
     QApplication::sendEvent(open.Control<QPushButton>("exitButton"), &repeat);
     QCOMPARE(ColorText(open.dialog->NewColor()), ColorText(ScreenColor(55, 66)));
@@ -166,7 +165,7 @@ class ScreenSamplerTest : public QObject {
     const QImage image = open.Grab();
     QCOMPARE(PixelText(image, 281, 353), QStringLiteral("128,128,128"));
     QCOMPARE(PixelText(image, 371, 353), QStringLiteral("128,128,128"));
-    QCOMPARE(SampledFields(open), (QStringList{"", "", ""}));
+    QCOMPARE(SampledFields(*open.dialog), (QStringList{"", "", ""}));
     QTest::keyClick(open.Control<QPushButton>("exitButton"), Qt::Key_Return);
     open.Click(QPoint(300, 80));
     QCOMPARE(ColorText(open.dialog->NewColor()), QStringLiteral("0,128,255"));
@@ -174,7 +173,7 @@ class ScreenSamplerTest : public QObject {
 
     open.screen.readable = true;
     open.screen.cursor = QPoint(7, 8);
-    QTRY_COMPARE(SampledFields(open), FieldsOf(ScreenColor(7, 8)));
+    QTRY_COMPARE(SampledFields(*open.dialog), FieldsOf(ScreenColor(7, 8)));
   }
 
   void samplingSettlesWhenNothingAsksForIt() {
@@ -188,9 +187,19 @@ class ScreenSamplerTest : public QObject {
     // Writing the fields must not start another pass, or a changing screen never rests.
     QCOMPARE(open.screen.reads, reads);
   }
+
+  void realScreenGivesPixelsOrNothing() {
+    // On the offscreen platform, with or without an X display behind it.
+    X11ScreenSource screen;
+    const std::optional<DesktopLayout> layout = screen.ReadLayout();
+    QVERIFY(!layout || !layout->screens.empty());
+    std::vector<ColorValue> pixels(20 * 20);
+    QCOMPARE(screen.ReadPixels(PixelRect{3, 4, 23, 24}, pixels), layout.has_value());
+  }
 };
 
-}  // namespace velmora::test
+}  // namespace
+}  // namespace velmora
 
-QTEST_MAIN(velmora::test::ScreenSamplerTest)
+LUMEN_QTEST_MAIN(velmora::ScreenSamplerTest)
 #include "screen_sampler_test.moc"

@@ -8,22 +8,25 @@
 #include <string>
 #include <vector>
 
-#include "cssmerge/fault_injector.h"
-#include "cssmerge/recording_log.h"
-#include "cssmerge/temp_folder.h"
 #include "htmllinks/html_links.h"
+#include "support/file_bytes.h"
+#ifndef _WIN32
+#include "support/file_size_limit.h"
+#endif
+#include "support/quorlin/file_system_of.h"
+#include "support/quorlin/recording_log.h"
+#include "support/temp_folder.h"
 
 namespace quorlin {
 namespace {
 
-using testing::Attempt;
-using testing::NamesIn;
-using testing::ReadBytes;
-using testing::RecordingLog;
-using testing::ScopedFileSizeLimit;
-using testing::SweepFaults;
-using testing::TempFolder;
-using testing::WriteBytes;
+using lumen_test::Attempt;
+using lumen_test::NamesIn;
+using lumen_test::ReadBytes;
+using lumen_test::RecordingLog;
+using lumen_test::SweepFaults;
+using lumen_test::TempFolder;
+using lumen_test::WriteBytes;
 
 const std::string kSeparator(80, '-');
 
@@ -101,13 +104,14 @@ TEST_P(PagesUnderFaults, LeaveEachPageOldOrNewAndLogTheOnesNotSaved) {
   TwoPages pages(folder, row.step == FileStep::Write);
   RecordingLog log;
   bool done = false;
+  std::size_t pagesNotSaved = 0;
 
   const Attempt attempt{
       [&] {
         pages.Reset();
         log = RecordingLog();
       },
-      [&] { done = ModifyHtmlFiles(pages.state, log); },
+      [&] { done = ModifyHtmlFiles(pages.state, log, pagesNotSaved); },
       [&](bool struck) {
         EXPECT_TRUE(done);
         bool saved[2];
@@ -121,6 +125,7 @@ TEST_P(PagesUnderFaults, LeaveEachPageOldOrNewAndLogTheOnesNotSaved) {
         EXPECT_EQ(log.lines, pages.Log(saved));
         // A fault spoils one save; a lasting one every save from there on.
         const int failed = !saved[0] + !saved[1];
+        EXPECT_EQ(pagesNotSaved, static_cast<std::size_t>(failed));
         EXPECT_EQ(failed > 0, struck);
         if (!row.fromThenOn) {
           EXPECT_LE(failed, 1);
@@ -138,8 +143,9 @@ std::vector<FaultCase> AllCases() {
   for (const FileStep step :
        {FileStep::Create, FileStep::Write, FileStep::Sync, FileStep::Close, FileStep::Rename}) {
     for (const bool fromThenOn : {false, true}) {
-      cases.push_back({std::string(testing::StepName(step)) + (fromThenOn ? "FromThenOn" : "Once"),
-                       step, fromThenOn});
+      cases.push_back(
+          {std::string(lumen_test::StepName(step)) + (fromThenOn ? "FromThenOn" : "Once"), step,
+           fromThenOn});
     }
   }
   return cases;
@@ -148,21 +154,27 @@ std::vector<FaultCase> AllCases() {
 INSTANTIATE_TEST_SUITE_P(Steps, PagesUnderFaults, ::testing::ValuesIn(AllCases()),
                          [](const auto& info) { return info.param.name; });
 
+#ifndef _WIN32
+using lumen_test::ScopedFileSizeLimit;
+
 TEST(PagesOnAFullDisk, AreLoggedAsNotSavedAndKeepTheirOldText) {
   TempFolder folder;
   TwoPages pages(folder, true);
   pages.Reset();
   RecordingLog log;
+  std::size_t pagesNotSaved = 0;
   {
     ScopedFileSizeLimit limit(pages.oldTexts[0].size() / 2);
-    EXPECT_TRUE(ModifyHtmlFiles(pages.state, log));
+    EXPECT_TRUE(ModifyHtmlFiles(pages.state, log, pagesNotSaved));
   }
+  EXPECT_EQ(pagesNotSaved, 2u);
   const bool saved[2] = {false, false};
   EXPECT_EQ(log.lines, pages.Log(saved));
   EXPECT_EQ(ReadBytes(pages.paths[0]), pages.oldTexts[0]);
   EXPECT_EQ(ReadBytes(pages.paths[1]), pages.oldTexts[1]);
   EXPECT_EQ(NamesIn(folder / "site/pages"), std::vector<std::string>{"about.html"});
 }
+#endif
 
 }  // namespace
 }  // namespace quorlin

@@ -8,21 +8,23 @@
 #include <random>
 #include <string>
 
-#include "markup/markup_builders.h"
 #include "markup/markup_document.h"
-#include "markup/test_files.h"
+#include "support/file_bytes.h"
+#include "support/temp_folder.h"
+#include "support/velmora/file_system_of.h"
+#include "support/velmora/markup_builders.h"
 
 namespace velmora {
 namespace {
 
-using testing_files::FailStep;
-using testing_files::ReadFixture;
-using testing_files::ScopedFaultHook;
-using testing_files::TempFolder;
-using testing_files::WriteBytes;
-using testing_markup::Document;
-using testing_markup::Element;
-using testing_markup::OneColorDocument;
+using lumen_test::FailStep;
+using lumen_test::ReadFixture;
+using ScopedFaultHook = lumen_test::ScopedFaultHook<FileStep>;
+using lumen_test::Document;
+using lumen_test::Element;
+using lumen_test::OneColorDocument;
+using lumen_test::TempFolder;
+using lumen_test::WriteBytes;
 
 const std::string kHeader = "<?xml version=\"1.0\"?>";
 

@@ -9,7 +9,8 @@
 #include <vector>
 
 #include "markup/file_system.h"
-#include "markup/test_files.h"
+#include "support/file_bytes.h"
+#include "support/temp_folder.h"
 
 namespace {
 
@@ -31,9 +32,9 @@ extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
 namespace velmora {
 namespace {
 
-using testing_files::ReadBytes;
-using testing_files::TempFolder;
-using testing_files::WriteBytes;
+using lumen_test::ReadBytes;
+using lumen_test::TempFolder;
+using lumen_test::WriteBytes;
 
 TEST(ReplaceFileAtomically, AWriteThatTakesNothingFailsTheSave) {
   TempFolder folder;

@@ -1,0 +1,97 @@
+// The screen sampler's geometry in physical desktop pixels, free of any toolkit: where the
+// magnified square lies, which pixels lie outside every monitor, and how the square's 20 x 20
+// colours are put together from the monitors' pixels.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "colortable/color_table.h"
+
+namespace velmora {
+
+// A position in physical pixels of the whole desktop. Monitors left of or above the primary one
+// have negative coordinates on some systems.
+struct PixelPoint {
+  int x = 0;
+  int y = 0;
+  friend bool operator==(const PixelPoint&, const PixelPoint&) = default;
+};
+
+// (left, top)-(right, bottom) in physical desktop pixels, right and bottom exclusive.
+struct PixelRect {
+  int left = 0;
+  int top = 0;
+  int right = 0;
+  int bottom = 0;
+
+  int Width() const { return right - left; }
+  int Height() const { return bottom - top; }
+  bool IsEmpty() const { return right <= left || bottom <= top; }
+  bool Contains(PixelPoint point) const {
+    return left <= point.x && point.x < right && top <= point.y && point.y < bottom;
+  }
+  friend bool operator==(const PixelRect&, const PixelRect&) = default;
+};
+
+// The common part of two rectangles; empty when they do not meet.
+PixelRect Intersection(const PixelRect& a, const PixelRect& b);
+
+// The smallest rectangle holding every non-empty rectangle of `rects`; empty for none.
+PixelRect BoundingRect(std::span<const PixelRect> rects);
+
+// The screen square shown magnified, and its magnification: each of its pixels is drawn as a
+// block of kSamplerZoom x kSamplerZoom in the window's own (unscaled) layout.
+inline constexpr int kSamplerSquare = 20;
+inline constexpr int kSamplerZoom = 4;
+
+// The top-left of the square around the cursor, kept on the desktop's bounding rectangle: the
+// left edge stays between desktop.left and desktop.right - 21, the top edge between desktop.top
+// and desktop.bottom - 21, so the last column and row are never shown.
+PixelPoint SamplerOrigin(PixelPoint cursor, const PixelRect& desktop);
+
+// The same on one screen of W x H pixels at (0,0).
+PixelPoint SamplerOrigin(int cursorX, int cursorY, int screenWidth, int screenHeight);
+
+// The pointer and the monitors at one moment, in physical desktop pixels.
+struct DesktopLayout {
+  PixelPoint cursor;
+  std::vector<PixelRect> screens;
+};
+
+// Where the sampler reads the screen.
+class ScreenSource {
+ public:
+  virtual ~ScreenSource() = default;
+  // Nothing when the pointer or the monitors cannot be found.
+  virtual std::optional<DesktopLayout> ReadLayout() = 0;
+  // Reads `area`, which lies inside one monitor of the layout, into `pixels` row by row
+  // (area.Width() x area.Height() values). False when the screen cannot be read.
+  virtual bool ReadPixels(const PixelRect& area, std::span<ColorValue> pixels) = 0;
+};
+
+// What one sampler pass shows.
+struct SamplerBlock {
+  // The square's top-left on the desktop.
+  PixelPoint origin;
+  // The square's colours row by row; a pixel outside every monitor is black.
+  std::array<ColorValue, kSamplerSquare * kSamplerSquare> pixels{};
+  // The colour of the pixel under the pointer, which lies outside the square at the desktop's
+  // right and bottom edges.
+  ColorValue cursorColor = 0;
+
+  ColorValue At(int column, int row) const { return pixels[row * kSamplerSquare + column]; }
+};
+
+// Reads the square around the pointer with one read per monitor that it meets, and the
+// pointer's pixel from the square or, outside it, with one more read. Nothing when the layout
+// is unknown, no monitor is known or a read fails.
+std::optional<SamplerBlock> ComposeSamplerBlock(ScreenSource& source);
+
+// The colour of the pixel under the pointer, black outside every monitor. Nothing when the
+// layout is unknown or the read fails.
+std::optional<ColorValue> ReadCursorPixel(ScreenSource& source);
+
+}  // namespace velmora

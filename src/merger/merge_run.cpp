@@ -1,0 +1,88 @@
+#include "merger/merge_run.h"
+
+#include <new>
+
+#include "cssmerge/css_merge.h"
+#include "cssmerge/css_output.h"
+#include "cssmerge/css_reading.h"
+#include "cssmerge/file_paths.h"
+#include "cssmerge/file_system.h"
+#include "htmllinks/html_links.h"
+
+namespace quorlin {
+namespace {
+
+// `path` as the system opens it from `folder`.
+std::string FromFolder(std::string_view folder, std::string_view path) {
+  return JoinToFolder(folder, path);
+}
+
+std::vector<std::string> FromFolder(std::string_view folder,
+                                    const std::vector<std::string>& paths) {
+  std::vector<std::string> full;
+  full.reserve(paths.size());
+  for (const std::string& path : paths)
+    full.push_back(FromFolder(folder, path));
+  return full;
+}
+
+MergeRefusal CheckInput(const MergeInput& input) {
+  if (input.cssPaths.size() < 2)
+    return MergeRefusal::TooFewCssFiles;
+  if (Trim(input.outputText).empty())
+    return MergeRefusal::NoOutputFile;
+  return MergeRefusal::None;
+}
+
+// Gives the memory of a run that ran out of it back at once; none of these calls allocates.
+void LetGoOfRunData(MergeState& state) {
+  std::vector<HtmlPage>().swap(state.htmlPages);
+  std::vector<StyleObject>().swap(state.mergedObjects);
+  state.seenKeys = SelectorKeySet();
+  std::vector<StyleSheet>().swap(state.sheets);
+}
+
+}  // namespace
+
+std::string_view RefusalMessage(MergeRefusal refusal) {
+  switch (refusal) {
+    case MergeRefusal::None:
+      break;
+    case MergeRefusal::TooFewCssFiles:
+      return "Please add CSS files to merge.";
+    case MergeRefusal::NoOutputFile:
+      return "Please set output CSS file.";
+  }
+  return {};
+}
+
+MergeOutcome RunMergeSteps(MergeState& state, const MergeInput& input, MergeRunFrontEnd& frontEnd) {
+  MergeOutcome outcome;
+  outcome.refusal = CheckInput(input);
+  if (outcome.Refused())
+    return outcome;
+
+  ProgressLog& log = frontEnd.BeginRun();
+  try {
+    state.outputPath = FromFolder(input.currentFolder, Trim(input.outputText));
+    outcome.stepsSucceeded =
+        ReadCssFiles(state, FromFolder(input.currentFolder, input.cssPaths), log) &&
+        MergeCssFiles(state, log) && SaveMergedCss(state, log) &&
+        ReadHtmlFiles(state, FromFolder(input.currentFolder, input.htmlPaths), log) &&
+        ModifyHtmlFiles(state, log, outcome.pagesNotSaved);
+  } catch (const std::bad_alloc&) {
+    outcome.outOfMemory = true;
+    LetGoOfRunData(state);
+    try {
+      log.AppendLogLine("Error: out of memory.");
+    } catch (const std::bad_alloc&) {
+      // The outcome still says so, and the run still ends as every run does.
+    }
+  }
+  log.SetProgressPosition(100);
+  log.RefreshLog();
+  frontEnd.EndRun();
+  return outcome;
+}
+
+}  // namespace quorlin
