@@ -209,13 +209,6 @@ void SaveColorTable(ColorTableModel& model, const std::string& documentsFolder,
   }
 }
 
-std::optional<ExportChoice> ColorTableUser::ChooseExportTarget() {
-  std::optional<std::string> path = ChooseExportFile();
-  if (!path)
-    return std::nullopt;
-  return ExportChoice{std::move(*path), PaletteFormat::ColorTable};
-}
-
 bool ImportColorTable(ColorTableModel& model, ColorTableUser& user) {
   const std::optional<std::string> path = user.ChooseImportFile();
   if (!path)
@@ -231,7 +224,7 @@ bool ImportColorTable(ColorTableModel& model, ColorTableUser& user) {
 }
 
 void ExportColorTable(const ColorTableModel& model, ColorTableUser& user) {
-  const std::optional<ExportChoice> choice = user.ChooseExportTarget();
+  const std::optional<ExportChoice> choice = user.ChooseExportFile();
   if (!choice)
     return;
   const PaletteFormat format = ExportFormatFor(choice->path, choice->selectedFilter);

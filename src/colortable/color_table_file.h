@@ -25,14 +25,11 @@ class ColorTableUser {
   // The Import chooser (existing files only, with kImportFilters), starting with the file name
   // kImportInitialFileName; nothing when cancelled.
   virtual std::optional<std::string> ChooseImportFile() = 0;
-  // The file that the Export chooser gives (see ChooseExportTarget); nothing when cancelled.
-  virtual std::optional<std::string> ChooseExportFile() = 0;
   // The Export chooser, titled "Export as", with kExportFilters, the colour-table filter
   // selected at first; it adds the selected filter's extension to a name typed without one and
   // asks before replacing a file. Gives the file and the filter selected at the end; nothing
-  // when cancelled. By default ChooseExportFile's file, as if the colour-table filter was
-  // selected.
-  virtual std::optional<ExportChoice> ChooseExportTarget();
+  // when cancelled.
+  virtual std::optional<ExportChoice> ChooseExportFile() = 0;
 };
 
 // What the Import chooser's file name box holds when it opens.

@@ -83,15 +83,7 @@ std::optional<std::string> QtColorTableUser::ChooseImportFile() {
   return RunChooser(chooser, QtFileFilters(kImportFilters));
 }
 
-std::optional<std::string> QtColorTableUser::ChooseExportFile() {
-  std::optional<ExportChoice> choice = ChooseExportTarget();
-  if (!choice) {
-    return std::nullopt;
-  }
-  return std::move(choice->path);
-}
-
-std::optional<ExportChoice> QtColorTableUser::ChooseExportTarget() {
+std::optional<ExportChoice> QtColorTableUser::ChooseExportFile() {
   QFileDialog chooser(owner, QStringLiteral("Export as"));
   chooser.setAcceptMode(QFileDialog::AcceptSave);
   chooser.setFileMode(QFileDialog::AnyFile);

@@ -75,11 +75,7 @@ class User : public ColorTableUser {
     return Answer::Cancel;
   }
   std::optional<std::string> ChooseImportFile() override { return importChoice; }
-  std::optional<std::string> ChooseExportFile() override {
-    ADD_FAILURE() << "the export chooser without its filter";
-    return std::nullopt;
-  }
-  std::optional<ExportChoice> ChooseExportTarget() override { return exportChoice; }
+  std::optional<ExportChoice> ChooseExportFile() override { return exportChoice; }
 
   Messages messages;
   std::optional<std::string> importChoice;
@@ -452,26 +448,14 @@ INSTANTIATE_TEST_SUITE_P(
                                  PaletteFormat::CssProperties}),
     RowName);
 
-// A user that knows only the file of the chooser, as the colour-table chooser alone gives it.
-class FileOnlyUser : public ColorTableUser {
- public:
-  void ShowMessage(const std::string& text) override { messages.push_back(text); }
-  Answer Ask(const std::string&, bool) override { return Answer::Cancel; }
-  std::optional<std::string> ChooseImportFile() override { return std::nullopt; }
-  std::optional<std::string> ChooseExportFile() override { return path; }
-
-  Messages messages;
-  std::string path;
-};
-
-TEST(ExportPalette, WithoutAFilterTheExtensionDecidesAndOthersAreColorTables) {
+TEST(ExportPalette, WithTheColorTableFilterTheExtensionDecidesAndOthersAreColorTables) {
   TempFolder folder;
   ColorTableModel model;
   model.currentColors = {{"one", Rgb(1, 2, 3)}};
-  FileOnlyUser user;
-  user.path = folder / "p.gpl";
+  User user;
+  user.exportChoice = ExportChoice{folder / "p.gpl", PaletteFormat::ColorTable};
   ExportColorTable(model, user);
-  user.path = folder / "p.dat";
+  user.exportChoice = ExportChoice{folder / "p.dat", PaletteFormat::ColorTable};
   ExportColorTable(model, user);
   EXPECT_EQ(user.messages, (Messages{kExported, kExported}));
   EXPECT_EQ(ReadBytes(folder / "p.gpl"), FormatGimpPalette(model.currentColors, "p"));

@@ -60,7 +60,7 @@ class PaletteExchangeTest : public QObject {
       chooser->selectFile(folder.filePath(typed));
       QMetaObject::invokeMethod(chooser, "accept");
     });
-    const std::optional<ExportChoice> choice = user.ChooseExportTarget();
+    const std::optional<ExportChoice> choice = user.ChooseExportFile();
     QVERIFY(choice.has_value());
     QCOMPARE(QString::fromStdString(choice->path), folder.filePath(chosen));
     QCOMPARE(int(choice->selectedFilter), format);

@@ -24,6 +24,10 @@ QString Chosen(const std::optional<std::string>& path) {
   return path ? QFile::decodeName(QByteArray::fromStdString(*path)) : QStringLiteral("<none>");
 }
 
+QString Chosen(const std::optional<ExportChoice>& choice) {
+  return Chosen(choice ? std::optional(choice->path) : std::nullopt);
+}
+
 class QtColorTableUserTest : public QObject {
   Q_OBJECT
 
