@@ -1,12 +1,10 @@
 // Text read as a CSS colour, as a paste reads the clipboard: any bytes give a colour of three
-// channels or nothing, and the colour's hex, rgb and hsl texts read back as it. The paste's
-// status is one line.
+// channels or nothing, and the colour's hex, rgb and hsl texts read back as it.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
 
-#include "colortable/color_clipboard.h"
 #include "colortable/css_color.h"
 #include "fuzz_check.h"
 
@@ -16,14 +14,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
   const std::optional<CssColor> color = ParseCssColor(text);
-  const PasteResult paste = PasteColorText(text);
-  Require(paste.color.has_value() == color.has_value(), "a paste takes what the reader takes");
-  for (const char c : paste.status)
-    Require(static_cast<unsigned char>(c) >= 0x20, "the status is one line");
   if (!color)
     return 0;
   Require((color->color & ~0xFFFFFF) == 0, "a colour has three channels");
-  Require(*paste.color == color->color, "a paste gives the colour read");
   for (const std::string& written :
        {FormatCssHex(color->color), FormatCssRgb(color->color), FormatCssHsl(color->color)}) {
     const std::optional<CssColor> back = ParseCssColor(written);

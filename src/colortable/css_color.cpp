@@ -43,14 +43,6 @@ int HexDigitValue(char c) {
   return -1;
 }
 
-std::string_view TrimCssSpace(std::string_view text) {
-  while (!text.empty() && IsCssSpace(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && IsCssSpace(text.back()))
-    text.remove_suffix(1);
-  return text;
-}
-
 ColorValue RgbValue(int red, int green, int blue) {
   return red | green << 8 | blue << 16;
 }
@@ -582,6 +574,14 @@ std::array<double, 3> ExactHsl(int red, int green, int blue) {
 }
 
 }  // namespace
+
+std::string_view TrimCssSpace(std::string_view text) {
+  while (!text.empty() && IsCssSpace(text.front()))
+    text.remove_prefix(1);
+  while (!text.empty() && IsCssSpace(text.back()))
+    text.remove_suffix(1);
+  return text;
+}
 
 std::optional<CssColor> ParseCssColor(std::string_view text) {
   text = TrimCssSpace(text);

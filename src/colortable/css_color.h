@@ -34,6 +34,10 @@ struct CssColor {
 // are clamped, and a fraction of a channel is rounded half up, as HslToColor says.
 std::optional<CssColor> ParseCssColor(std::string_view text);
 
+// `text` without the white space that CSS counts (space, tab, line feed, carriage return, form
+// feed) at either end.
+std::string_view TrimCssSpace(std::string_view text);
+
 // hsl(hue, saturation%, lightness%) in sRGB, as a browser computes it: CSS Color 4's hslToRgb
 // in double precision (the hue taken modulo 360 into 0..360, saturation and lightness clamped
 // to 0..100 and divided by 100), then each channel multiplied by 255 and rounded to the nearest

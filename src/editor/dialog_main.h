@@ -10,7 +10,7 @@
 #include <mutex>
 #include <string>
 
-#include "colortable/color_clipboard.h"
+#include "editor/color_clipboard.h"
 #include "colortable/color_table.h"
 #include "colortable/color_table_file.h"
 

@@ -12,7 +12,7 @@
 #include <QTimer>
 #include <functional>
 
-#include "colortable/color_clipboard.h"
+#include "editor/color_clipboard.h"
 #include "editor/color_value.h"
 #include "support/qt_test_main.h"
 #include "support/velmora/window_under_test.h"

@@ -1,5 +1,5 @@
 // What a paste of the clipboard's text gives: the colour, and the status the window shows.
-#include "colortable/color_clipboard.h"
+#include "editor/color_clipboard.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "colortable/color_clipboard.h"
+#include "editor/color_clipboard.h"
 
 #include "colortable/css_color.h"
 
@@ -6,10 +6,6 @@ namespace velmora {
 namespace {
 
 constexpr std::size_t kQuotedCharacters = 32;
-
-bool IsCssSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
-}
 
 bool IsUtf8Continuation(char c) {
   return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
@@ -69,11 +65,7 @@ PasteResult PasteColorText(std::string_view clipboardText) {
       status += " (alpha ignored)";
     return {color->color, status};
   }
-  std::string_view text = clipboardText;
-  while (!text.empty() && IsCssSpace(text.front()))
-    text.remove_prefix(1);
-  while (!text.empty() && IsCssSpace(text.back()))
-    text.remove_suffix(1);
+  const std::string_view text = TrimCssSpace(clipboardText);
   if (text.empty())
     return {std::nullopt, "The clipboard holds no text."};
   return {std::nullopt, "Not a color: " + QuotedExcerpt(text)};
