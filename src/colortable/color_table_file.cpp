@@ -213,8 +213,9 @@ bool ImportColorTable(ColorTableModel& model, ColorTableUser& user) {
   const std::optional<std::string> path = user.ChooseImportFile();
   if (!path)
     return false;
-  if (ReadColorTableFile(*path, model.currentColors) != ReadColorTableResult::Read) {
-    user.ShowMessage("Fail to load the color table.");
+  const PaletteReadResult read = ReadPaletteFile(*path, model.currentColors);
+  if (read.error != PaletteReadError::None) {
+    user.ShowMessage(ReadFailureText(read));
     return false;
   }
   model.selectedIndex = -1;
@@ -223,10 +224,11 @@ bool ImportColorTable(ColorTableModel& model, ColorTableUser& user) {
 }
 
 void ExportColorTable(const ColorTableModel& model, ColorTableUser& user) {
-  const std::optional<std::string> path = user.ChooseExportFile();
-  if (!path)
+  const std::optional<ExportChoice> choice = user.ChooseExportFile();
+  if (!choice)
     return;
-  user.ShowMessage(WriteColorTableFile(*path, model.currentColors)
+  const PaletteFormat format = ExportFormatFor(choice->path, choice->selectedFilter);
+  user.ShowMessage(WritePaletteFile(choice->path, model.currentColors, format)
                        ? "Exported successfully."
                        : "Fail to save the color table.");
 }

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "colortable/color_table.h"
+#include "colortable/palette_files.h"
 
 namespace velmora {
 
@@ -21,17 +22,16 @@ class ColorTableUser {
   virtual void ShowMessage(const std::string& text) = 0;
   // A question with the question icon: Yes and No, plus Cancel when `withCancel`.
   virtual Answer Ask(const std::string& question, bool withCancel) = 0;
-  // The Import chooser (existing *.xml files only), starting with the file name
+  // The Import chooser (existing files only, with kImportFilters), starting with the file name
   // kImportInitialFileName; nothing when cancelled.
   virtual std::optional<std::string> ChooseImportFile() = 0;
-  // The Export chooser, titled "Export as", adding ".xml" and asking before replacing a file;
-  // nothing when cancelled.
-  virtual std::optional<std::string> ChooseExportFile() = 0;
+  // The Export chooser, titled "Export as", with kExportFilters, the colour-table filter
+  // selected at first; it adds the selected filter's extension to a name typed without one and
+  // asks before replacing a file. Gives the file and the filter selected at the end; nothing
+  // when cancelled.
+  virtual std::optional<ExportChoice> ChooseExportFile() = 0;
 };
 
-// The choosers' filter: description, then pattern.
-inline constexpr std::string_view kColorTableFilterName = "Lumenframe Color Table XML File(*.xml)";
-inline constexpr std::string_view kColorTableFilterPattern = "*.xml";
 // What the Import chooser's file name box holds when it opens.
 inline constexpr std::string_view kImportInitialFileName = "*.xml";
 
@@ -70,8 +70,10 @@ void LoadAtStartup(ColorTableModel& model, const std::string& documentsFolder,
                    ColorTableUser& user);
 void SaveColorTable(ColorTableModel& model, const std::string& documentsFolder,
                     ColorTableUser& user);
-// Import reports whether the working table was replaced.
+// Import reads a colour table or a GIMP palette (ReadPaletteFile) and reports whether the
+// working table was replaced; a failure shows ReadFailureText.
 bool ImportColorTable(ColorTableModel& model, ColorTableUser& user);
+// Export writes the working table in the format ExportFormatFor gives for the chosen file.
 void ExportColorTable(const ColorTableModel& model, ColorTableUser& user);
 // Each reports whether the working table was replaced.
 bool ResetToStartup(ColorTableModel& model, ColorTableUser& user);

@@ -11,6 +11,7 @@
 #include "colortable/color_table_file.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
+#include "support/velmora/export_choice.h"
 
 namespace velmora {
 namespace {
@@ -35,7 +36,9 @@ class User : public ColorTableUser {
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   Answer Ask(const std::string&, bool) override { return Answer::No; }
   std::optional<std::string> ChooseImportFile() override { return choice; }
-  std::optional<std::string> ChooseExportFile() override { return choice; }
+  std::optional<ExportChoice> ChooseExportFile() override {
+    return lumen_test::ColorTableExport(choice);
+  }
 
   Messages messages;
   std::optional<std::string> choice;

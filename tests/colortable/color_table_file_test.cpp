@@ -13,6 +13,7 @@
 #include "colortable/factory_colors.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
+#include "support/velmora/export_choice.h"
 #include "support/velmora/file_system_of.h"
 
 namespace velmora {
@@ -60,7 +61,9 @@ class ScriptedUser : public ColorTableUser {
     return answer;
   }
   std::optional<std::string> ChooseImportFile() override { return importChoice; }
-  std::optional<std::string> ChooseExportFile() override { return exportChoice; }
+  std::optional<ExportChoice> ChooseExportFile() override {
+    return lumen_test::ColorTableExport(exportChoice);
+  }
 };
 
 using Messages = std::vector<std::string>;

@@ -19,6 +19,7 @@
 #include "support/file_size_limit.h"
 #endif
 #include "support/temp_folder.h"
+#include "support/velmora/export_choice.h"
 #include "support/velmora/file_system_of.h"
 
 namespace velmora {
@@ -44,7 +45,9 @@ class User : public ColorTableUser {
   void ShowMessage(const std::string& text) override { messages.push_back(text); }
   Answer Ask(const std::string&, bool) override { return Answer::Yes; }
   std::optional<std::string> ChooseImportFile() override { return std::nullopt; }
-  std::optional<std::string> ChooseExportFile() override { return exportChoice; }
+  std::optional<ExportChoice> ChooseExportFile() override {
+    return lumen_test::ColorTableExport(exportChoice);
+  }
 
   Messages messages;
   std::optional<std::string> exportChoice;

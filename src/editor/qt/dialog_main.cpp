@@ -405,6 +405,9 @@ bool CDialogMain::eventFilter(QObject* watched, QEvent* event) {
       TakeSampledColor();
       return true;
     }
+    if (OnClipboardKey(watched, *static_cast<QKeyEvent*>(event))) {
+      return true;
+    }
   }
   return QDialog::eventFilter(watched, event);
 }

@@ -12,15 +12,18 @@
 
 #include "colortable/color_table.h"
 #include "colortable/color_table_file.h"
+#include "editor/color_clipboard.h"
 #include "editor/color_panel_rules.h"
 #include "editor/sampler_geometry.h"
 
 class QCheckBox;
+class QKeyEvent;
 class QLabel;
 class QLineEdit;
 class QPainter;
 class QPushButton;
 class QScrollBar;
+class QTimer;
 
 namespace velmora {
 
@@ -66,8 +69,11 @@ class CDialogMain : public QDialog {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
-  // Takes Enter before any control of the dialog sees it.
+  // Takes Enter before any control of the dialog sees it, and the copy and paste keys where
+  // they serve the new colour.
   bool eventFilter(QObject* watched, QEvent* event) override;
+  // On a list row or the current-colour box: a menu that copies that colour as CSS text.
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void CreateControls();
@@ -112,6 +118,15 @@ class CDialogMain : public QDialog {
   void StartPick();
   void OnColorPicked(ColorValue color);
   void OnPickerAvailability(bool available);
+
+  // Copy and paste of colours as CSS text (copy_paste.cpp).
+  // Whether `key`, sent to `receiver`, was a copy or paste key that served the new colour.
+  bool OnClipboardKey(QObject* receiver, const QKeyEvent& key);
+  void CopyColor(CopyFormat format, ColorValue color);
+  void PasteNewColor();
+  // Shows `text` (UTF-8) for a few seconds just below the name edit, in a tip that needs no
+  // answer and leaves the focus where it is.
+  void ShowStatus(const std::string& text);
 
   // Without a `user`, the Qt boxes over this dialog.
   CDialogMain(std::string documentsFolder, ColorTableUser* user, ScreenSource* screen,
@@ -164,6 +179,9 @@ class CDialogMain : public QDialog {
   QPushButton* bottomButton = nullptr;
   QCheckBox* samplerCheck = nullptr;
   QLabel* samplerMessage = nullptr;
+  // The status of the last copy or paste (object name statusTip), made when first needed.
+  QLabel* statusTip = nullptr;
+  QTimer* statusTimer = nullptr;
 };
 
 }  // namespace velmora

@@ -4,6 +4,8 @@
 #include <QFileDialog>
 #include <QMessageBox>
 #include <QStringList>
+#include <algorithm>
+#include <array>
 
 #include "editor/window_texts.h"
 
@@ -18,8 +20,19 @@ QString Latin1Text(std::string_view text) {
   return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-std::optional<std::string> RunChooser(QFileDialog& chooser) {
-  chooser.setNameFilter(ColorTableFileFilter());
+template <std::size_t count>
+QStringList QtFileFilters(const std::array<FileFilter, count>& filters) {
+  QStringList list;
+  for (const FileFilter& filter : filters) {
+    list << QtFileFilter(filter);
+  }
+  return list;
+}
+
+// The chosen file, with the first filter selected at the start.
+std::optional<std::string> RunChooser(QFileDialog& chooser, const QStringList& filters) {
+  chooser.setNameFilters(filters);
+  chooser.selectNameFilter(filters.first());
   if (chooser.exec() != QDialog::Accepted) {
     return std::nullopt;
   }
@@ -30,11 +43,15 @@ std::optional<std::string> RunChooser(QFileDialog& chooser) {
   return QFile::encodeName(chosen.first()).toStdString();
 }
 
+// "xml" of "*.xml".
+QString ExtensionOf(const FileFilter& filter) {
+  return Latin1Text(filter.pattern).section(QLatin1Char('.'), 1);
+}
+
 }  // namespace
 
-QString ColorTableFileFilter() {
-  return QStringLiteral("%1 (%2)").arg(Latin1Text(kColorTableFilterName),
-                                       Latin1Text(kColorTableFilterPattern));
+QString QtFileFilter(const FileFilter& filter) {
+  return QStringLiteral("%1 (%2)").arg(Latin1Text(filter.description), Latin1Text(filter.pattern));
 }
 
 void QtColorTableUser::ShowMessage(const std::string& text) {
@@ -66,17 +83,30 @@ std::optional<std::string> QtColorTableUser::ChooseImportFile() {
   chooser.setAcceptMode(QFileDialog::AcceptOpen);
   chooser.setFileMode(QFileDialog::ExistingFile);
   chooser.selectFile(Latin1Text(kImportInitialFileName));
-  return RunChooser(chooser);
+  return RunChooser(chooser, QtFileFilters(kImportFilters));
 }
 
-std::optional<std::string> QtColorTableUser::ChooseExportFile() {
+std::optional<ExportChoice> QtColorTableUser::ChooseExportFile() {
   QFileDialog chooser(owner, QStringLiteral("Export as"));
   chooser.setAcceptMode(QFileDialog::AcceptSave);
   chooser.setFileMode(QFileDialog::AnyFile);
-  chooser.setDefaultSuffix(QStringLiteral("xml"));
+  // A name typed without an extension gets the selected filter's.
+  chooser.setDefaultSuffix(ExtensionOf(kExportFilters.front()));
+  const QStringList filters = QtFileFilters(kExportFilters);
+  QObject::connect(
+      &chooser, &QFileDialog::filterSelected, &chooser,
+      [&chooser, &filters](const QString& filter) {
+        const qsizetype index = std::max<qsizetype>(filters.indexOf(filter), 0);
+        chooser.setDefaultSuffix(ExtensionOf(kExportFilters[static_cast<std::size_t>(index)]));
+      });
   // Replacing an existing file is confirmed first.
   chooser.setOption(QFileDialog::DontConfirmOverwrite, false);
-  return RunChooser(chooser);
+  std::optional<std::string> path = RunChooser(chooser, filters);
+  if (!path) {
+    return std::nullopt;
+  }
+  const qsizetype selected = std::max<qsizetype>(filters.indexOf(chooser.selectedNameFilter()), 0);
+  return ExportChoice{std::move(*path), static_cast<PaletteFormat>(selected)};
 }
 
 }  // namespace velmora

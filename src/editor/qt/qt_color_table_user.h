@@ -19,13 +19,13 @@ class QtColorTableUser : public ColorTableUser {
   void ShowMessage(const std::string& text) override;
   Answer Ask(const std::string& question, bool withCancel) override;
   std::optional<std::string> ChooseImportFile() override;
-  std::optional<std::string> ChooseExportFile() override;
+  std::optional<ExportChoice> ChooseExportFile() override;
 
  private:
   QPointer<QWidget> owner;
 };
 
-// The choosers' one filter, in Qt's "description (pattern)" form.
-QString ColorTableFileFilter();
+// A chooser's filter in Qt's "description (pattern)" form.
+QString QtFileFilter(const FileFilter& filter);
 
 }  // namespace velmora

@@ -2,6 +2,12 @@
 
 #include <shobjidl.h>
 
+#include <array>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <utility>
+
 #include "editor/win32/window_text.h"
 #include "editor/window_texts.h"
 
@@ -29,11 +35,22 @@ class ComPointer {
   Interface* pointer_ = nullptr;
 };
 
+// Offers `filters`, the first one selected at first.
+template <std::size_t Count>
+void SetFilters(IFileDialog& chooser, const std::array<FileFilter, Count>& filters) {
+  std::array<std::wstring, Count> descriptions;
+  std::array<std::wstring, Count> patterns;
+  std::array<COMDLG_FILTERSPEC, Count> specs;
+  for (std::size_t i = 0; i < Count; ++i) {
+    descriptions[i] = WideFromCodePage(filters[i].description);
+    patterns[i] = WideFromCodePage(filters[i].pattern);
+    specs[i] = {descriptions[i].c_str(), patterns[i].c_str()};
+  }
+  chooser.SetFileTypes(static_cast<UINT>(Count), specs.data());
+  chooser.SetFileTypeIndex(1);
+}
+
 std::optional<std::string> RunChooser(IFileDialog& chooser, HWND owner) {
-  const std::wstring filterName = WideFromCodePage(kColorTableFilterName);
-  const std::wstring filterPattern = WideFromCodePage(kColorTableFilterPattern);
-  const COMDLG_FILTERSPEC filter{filterName.c_str(), filterPattern.c_str()};
-  chooser.SetFileTypes(1, &filter);
   if (FAILED(chooser.Show(owner))) {
     return std::nullopt;  // cancelled, or the chooser could not open
   }
@@ -81,10 +98,11 @@ std::optional<std::string> DesktopColorTableUser::ChooseImportFile() {
   chooser->GetOptions(&options);
   chooser->SetOptions(options | FOS_FORCEFILESYSTEM | FOS_FILEMUSTEXIST | FOS_PATHMUSTEXIST);
   chooser->SetFileName(WideFromCodePage(kImportInitialFileName).c_str());
+  SetFilters(*chooser.operator->(), kImportFilters);
   return RunChooser(*chooser.operator->(), owner_);
 }
 
-std::optional<std::string> DesktopColorTableUser::ChooseExportFile() {
+std::optional<ExportChoice> DesktopColorTableUser::ChooseExportFile() {
   ComPointer<IFileSaveDialog> chooser;
   if (FAILED(CoCreateInstance(CLSID_FileSaveDialog, nullptr, CLSCTX_INPROC_SERVER,
                               IID_PPV_ARGS(chooser.Out())))) {
@@ -95,8 +113,17 @@ std::optional<std::string> DesktopColorTableUser::ChooseExportFile() {
   // Replacing an existing file is confirmed first.
   chooser->SetOptions(options | FOS_FORCEFILESYSTEM | FOS_OVERWRITEPROMPT | FOS_PATHMUSTEXIST);
   chooser->SetTitle(L"Export as");
+  // The chooser follows the selected filter's extension once a default one is set.
   chooser->SetDefaultExtension(L"xml");
-  return RunChooser(*chooser.operator->(), owner_);
+  SetFilters(*chooser.operator->(), kExportFilters);
+  std::optional<std::string> path = RunChooser(*chooser.operator->(), owner_);
+  if (!path) {
+    return std::nullopt;
+  }
+  UINT filter = 1;
+  chooser->GetFileTypeIndex(&filter);
+  const std::size_t index = filter >= 1 && filter <= kExportFilters.size() ? filter - 1 : 0;
+  return ExportChoice{std::move(*path), static_cast<PaletteFormat>(index)};
 }
 
 }  // namespace velmora

@@ -19,7 +19,7 @@ class DesktopColorTableUser : public ColorTableUser {
   void ShowMessage(const std::string& text) override;
   Answer Ask(const std::string& question, bool withCancel) override;
   std::optional<std::string> ChooseImportFile() override;
-  std::optional<std::string> ChooseExportFile() override;
+  std::optional<ExportChoice> ChooseExportFile() override;
 
  private:
   HWND owner_;

@@ -24,6 +24,10 @@ QString Chosen(const std::optional<std::string>& path) {
   return path ? QFile::decodeName(QByteArray::fromStdString(*path)) : QStringLiteral("<none>");
 }
 
+QString Chosen(const std::optional<ExportChoice>& choice) {
+  return Chosen(choice ? std::optional(choice->path) : std::nullopt);
+}
+
 class QtColorTableUserTest : public QObject {
   Q_OBJECT
 
@@ -94,7 +98,9 @@ class QtColorTableUserTest : public QObject {
       QCOMPARE(chooser->acceptMode(), QFileDialog::AcceptOpen);
       QCOMPARE(chooser->fileMode(), QFileDialog::ExistingFile);
       QCOMPARE(chooser->nameFilters(),
-               QStringList{"Lumenframe Color Table XML File(*.xml) (*.xml)"});
+               (QStringList{"Lumenframe Color Table XML File(*.xml) (*.xml)",
+                            "GIMP Palette File(*.gpl) (*.gpl)", "All Files(*) (*)"}));
+      QCOMPARE(chooser->selectedNameFilter(), chooser->nameFilters().first());
       // The file name box starts with the pattern.
       auto* fileName = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
       QVERIFY(fileName);
@@ -118,7 +124,10 @@ class QtColorTableUserTest : public QObject {
       QCOMPARE(chooser->defaultSuffix(), QStringLiteral("xml"));
       QVERIFY(!chooser->testOption(QFileDialog::DontConfirmOverwrite));
       QCOMPARE(chooser->nameFilters(),
-               QStringList{"Lumenframe Color Table XML File(*.xml) (*.xml)"});
+               (QStringList{"Lumenframe Color Table XML File(*.xml) (*.xml)",
+                            "GIMP Palette File(*.gpl) (*.gpl)",
+                            "CSS Custom Properties File(*.css) (*.css)"}));
+      QCOMPARE(chooser->selectedNameFilter(), chooser->nameFilters().first());
       chooser->selectFile(typed);
       QMetaObject::invokeMethod(chooser, "accept");
     });

@@ -1,5 +1,7 @@
 #include "support/velmora/scripted_user.h"
 
+#include "support/velmora/export_choice.h"
+
 namespace lumen_test {
 
 void ScriptedUser::ShowMessage(const std::string& text) {
@@ -27,14 +29,14 @@ std::optional<std::string> ScriptedUser::ChooseImportFile() {
   return choice;
 }
 
-std::optional<std::string> ScriptedUser::ChooseExportFile() {
+std::optional<velmora::ExportChoice> ScriptedUser::ChooseExportFile() {
   if (exportChoices.empty()) {
     unscripted = true;
     return std::nullopt;
   }
   std::optional<std::string> choice = exportChoices.front();
   exportChoices.pop_front();
-  return choice;
+  return ColorTableExport(choice);
 }
 
 }  // namespace lumen_test

@@ -16,7 +16,8 @@ class ScriptedUser : public velmora::ColorTableUser {
   void ShowMessage(const std::string& text) override;
   Answer Ask(const std::string& question, bool withCancel) override;
   std::optional<std::string> ChooseImportFile() override;
-  std::optional<std::string> ChooseExportFile() override;
+  // Exports to the scripted file with the colour-table filter selected.
+  std::optional<velmora::ExportChoice> ChooseExportFile() override;
 
   std::vector<std::string> messages;
   std::vector<std::string> questions;

@@ -1,0 +1,118 @@
+#include "colortable/palette_files.h"
+
+#include <algorithm>
+#include <exception>
+
+#include "colortable/color_table_file.h"
+#include "colortable/css_palette.h"
+#include "colortable/gimp_palette.h"
+#include "markup/file_system.h"
+
+namespace velmora {
+namespace {
+
+// The file's name: what follows the last '/' or '\'. Both count, as a path from either kind of
+// system may come here.
+std::string_view FileNameOf(std::string_view path) {
+  const std::size_t separator = path.find_last_of("/\\");
+  return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
+// The file name's extension without its dot, or empty.
+std::string_view ExtensionOf(std::string_view path) {
+  const std::string_view name = FileNameOf(path);
+  const std::size_t dot = name.rfind('.');
+  return dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+}
+
+// `extension` is `lower`, a lower-case extension, in any letter case.
+bool ExtensionIs(std::string_view path, std::string_view lower) {
+  const std::string_view extension = ExtensionOf(path);
+  return std::equal(extension.begin(), extension.end(), lower.begin(), lower.end(),
+                    [](char a, char b) { return (a >= 'A' && a <= 'Z' ? a - 'A' + 'a' : a) == b; });
+}
+
+PaletteReadError ReadErrorOf(GimpPaletteError error) {
+  switch (error) {
+    case GimpPaletteError::None:
+      break;
+    case GimpPaletteError::NoHeader:
+      return PaletteReadError::GimpNoHeader;
+    case GimpPaletteError::BadRow:
+      return PaletteReadError::GimpBadRow;
+    case GimpPaletteError::ValueAbove255:
+      return PaletteReadError::GimpValueAbove255;
+  }
+  return PaletteReadError::None;
+}
+
+}  // namespace
+
+PaletteFormat ExportFormatFor(std::string_view path, PaletteFormat selectedFilter) {
+  if (ExtensionIs(path, "xml"))
+    return PaletteFormat::ColorTable;
+  if (ExtensionIs(path, "gpl"))
+    return PaletteFormat::GimpPalette;
+  if (ExtensionIs(path, "css"))
+    return PaletteFormat::CssProperties;
+  return selectedFilter;
+}
+
+std::string PaletteNameForPath(std::string_view path) {
+  const std::string_view name = FileNameOf(path);
+  const std::size_t dot = name.rfind('.');
+  return std::string(dot == std::string_view::npos ? name : name.substr(0, dot));
+}
+
+PaletteReadResult ReadPaletteFile(const std::string& path, ColorTable& target) {
+  const bool gimpByName = ExtensionIs(path, "gpl");
+  std::string bytes;
+  if (ReadWholeFile(path, bytes) != ReadOutcome::Read) {
+    return {gimpByName ? PaletteFormat::GimpPalette : PaletteFormat::ColorTable,
+            PaletteReadError::CannotRead};
+  }
+  if (gimpByName || StartsAsGimpPalette(bytes)) {
+    const GimpPaletteReading reading = ParseGimpPalette(bytes, target);
+    return {PaletteFormat::GimpPalette, ReadErrorOf(reading.error), reading.line};
+  }
+  if (!ParseColorTableText(bytes, target))
+    return {PaletteFormat::ColorTable, PaletteReadError::NotAColorTable};
+  return {PaletteFormat::ColorTable};
+}
+
+std::string ReadFailureText(const PaletteReadResult& result) {
+  if (result.format != PaletteFormat::GimpPalette)
+    return "Fail to load the color table.";
+  const std::string line = std::to_string(result.line);
+  switch (result.error) {
+    case PaletteReadError::GimpNoHeader:
+      return "Fail to load the GIMP palette: its first line is not \"GIMP Palette\".";
+    case PaletteReadError::GimpBadRow:
+      return "Fail to load the GIMP palette: line " + line + " is not \"red green blue name\".";
+    case PaletteReadError::GimpValueAbove255:
+      return "Fail to load the GIMP palette: line " + line + " has a value above 255.";
+    default:
+      return "Fail to load the GIMP palette.";
+  }
+}
+
+bool WritePaletteFile(const std::string& path, const ColorTable& table, PaletteFormat format) {
+  try {
+    std::string bytes;
+    switch (format) {
+      case PaletteFormat::ColorTable:
+        return WriteColorTableFile(path, table);
+      case PaletteFormat::GimpPalette:
+        bytes = FormatGimpPalette(table, PaletteNameForPath(path));
+        break;
+      case PaletteFormat::CssProperties:
+        bytes = FormatCssPalette(table);
+        break;
+    }
+    return ReplaceFileAtomically(path, bytes) == SaveOutcome::Saved;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace velmora
