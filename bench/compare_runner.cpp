@@ -11,9 +11,11 @@
 // untimed warm-up round. Between runs the runner syncs the file system (untimed), so that no run
 // pays for writing back another's output. A command that fails stops the runner. With --subject,
 // a line after the table tells how many times faster the subject is than each other command
-// (except the baseline and its variants, whose names begin with the baseline's). Times are medians
-// over the rounds: wall time, and the processor time that the command spent in its own code (user)
-// and in the kernel for it (system), as wait4 reports them.
+// (except the baseline and its variants, whose names begin with the baseline's), and one how many
+// times as long as the subject each of the subject's variants takes (names that begin with the
+// subject's and a blank), in wall and in processor time, as the medians of the rounds' ratios.
+// Times are medians over the rounds: wall time, and the processor time that the command spent in
+// its own code (user) and in the kernel for it (system), as wait4 reports them.
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
@@ -184,11 +186,14 @@ int main(int argc, char** argv) {
 
   double baselineSeconds = 0;
   double subjectSeconds = 0;
+  const Command* subjectCommand = nullptr;
   for (const Command& command : commands) {
     if (command.name == baseline)
       baselineSeconds = Median(command.seconds);
-    if (command.name == subject)
+    if (command.name == subject) {
       subjectSeconds = Median(command.seconds);
+      subjectCommand = &command;
+    }
   }
   const double megabytes = inputBytes / 1e6;
   std::printf("%s: %.1f MB of input, median of %d interleaved runs\n\n", title.c_str(), megabytes,
@@ -212,7 +217,25 @@ int main(int argc, char** argv) {
   if (subjectSeconds > 0) {
     std::printf("\n");
     for (const Command& command : commands) {
-      if (command.name != subject && !command.name.starts_with(baseline)) {
+      if (command.name.starts_with(subject + " ")) {
+        // Both ran in every round, so that each round gives one ratio under the same load.
+        std::vector<double> wallRatios;
+        std::vector<double> processorRatios;
+        for (std::size_t r = 0; r < command.seconds.size(); ++r) {
+          wallRatios.push_back(command.seconds[r] / subjectCommand->seconds[r]);
+          const double subjectProcessor =
+              subjectCommand->userSeconds[r] + subjectCommand->systemSeconds[r];
+          // A run too short for the kernel's accounting gives no processor ratio.
+          if (subjectProcessor > 0)
+            processorRatios.push_back((command.userSeconds[r] + command.systemSeconds[r]) /
+                                      subjectProcessor);
+        }
+        std::printf("%s takes %.2f times as long as %s", command.name.c_str(), Median(wallRatios),
+                    subject.c_str());
+        if (!processorRatios.empty())
+          std::printf(" (processor time: %.2f times)", Median(processorRatios));
+        std::printf(", medians of the rounds' ratios.\n");
+      } else if (command.name != subject && !command.name.starts_with(baseline)) {
         std::printf("%s is %.1f times faster than %s.\n", subject.c_str(),
                     Median(command.seconds) / subjectSeconds, command.name.c_str());
       }

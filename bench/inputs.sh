@@ -13,8 +13,9 @@ build_bench_targets() {
 }
 
 # The style sheets of npm packages at exact versions, and the two bundlers, installed into
-# ${XDG_CACHE_HOME:-~/.cache}/lumenframe-bench (outside the repository). Sets cache, esbuild,
-# lightningcss and sources (the six sheets).
+# ${XDG_CACHE_HOME:-~/.cache}/lumenframe-bench (outside the repository), with the CSS parser
+# css-tree that bench/structure-check checks outputs with. Sets cache, esbuild, lightningcss,
+# csstree (its folder) and sources (the six sheets).
 prepare_npm_inputs() {
   cache=${XDG_CACHE_HOME:-$HOME/.cache}/lumenframe-bench
   mkdir -p "$cache/npm"
@@ -26,6 +27,7 @@ prepare_npm_inputs() {
     "animate.css": "4.1.1",
     "bootstrap": "5.3.8",
     "bulma": "1.0.4",
+    "css-tree": "3.2.1",
     "esbuild": "0.28.2",
     "foundation-sites": "6.9.0",
     "lightningcss-cli": "1.33.0",
@@ -42,6 +44,7 @@ prepare_npm_inputs() {
   esbuild=$modules/.bin/esbuild
   lightningcss=$modules/.bin/lightningcss
   lightningcss_version=$(node -p "require('$modules/lightningcss-cli/package.json').version")
+  csstree=$modules/css-tree
   sources=(
     "$modules/bootstrap/dist/css/bootstrap.css"
     "$modules/bulma/css/bulma.css"

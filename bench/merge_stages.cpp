@@ -1,7 +1,7 @@
 // merge-stages: runs the three CSS steps of a merge run on the given files, as quorlin-merge does,
 // and prints how long each took and how many page faults it caused. Shows where the time of a
-// whole run goes.
-//   merge-stages [--runs N] OUT.css FIRST.css SECOND.css [MORE.css]...
+// whole run goes. --keep-structure runs them in that mode.
+//   merge-stages [--runs N] [--keep-structure] OUT.css FIRST.css SECOND.css [MORE.css]...
 #include <sys/resource.h>
 
 #include <algorithm>
@@ -66,8 +66,15 @@ int main(int argc, char** argv) {
     runs = std::max(1, std::atoi(argv[2]));
     first = 3;
   }
+  auto mode = quorlin::MergeMode::CutAtBraces;
+  if (first < argc && std::string(argv[first]) == "--keep-structure") {
+    mode = quorlin::MergeMode::KeepStructure;
+    ++first;
+  }
   if (argc - first < 3) {
-    std::fprintf(stderr, "usage: merge-stages [--runs N] OUT.css FIRST.css SECOND.css...\n");
+    std::fprintf(stderr,
+                 "usage: merge-stages [--runs N] [--keep-structure] OUT.css FIRST.css "
+                 "SECOND.css...\n");
     return 2;
   }
   const std::string output = argv[first];
@@ -81,6 +88,7 @@ int main(int argc, char** argv) {
   for (int run = 0; run < runs; ++run) {
     // A new state for every run, as every quorlin-merge process starts with one.
     auto* state = new quorlin::MergeState;
+    state->mergeMode = mode;
     state->outputPath = output;
     Time(read, [&] { return quorlin::ReadCssFiles(*state, paths, log); });
     Time(merge, [&] { return quorlin::MergeCssFiles(*state, log); });

@@ -10,6 +10,8 @@ if(WIN32)
   find_program(LUMEN_WINESERVER wineserver REQUIRED)
   # The prefix lies in the build folder, so that tests never touch a user's own Wine set-up.
   set(LUMEN_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
+  # The windows' tests run on a virtual X display of their own (wine-run --display).
+  set(LUMEN_WITH_XVFB ${PROJECT_SOURCE_DIR}/tests/support/with_xvfb)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                   WORLD_READ WORLD_EXECUTE

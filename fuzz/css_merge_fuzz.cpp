@@ -1,27 +1,35 @@
-// The CSS steps on any bytes. The first byte chooses two or three sheets, the second where each
-// sheet lives relative to the output file; the rest is cut into the sheets' texts at each
-// "\n%%\n". The sheets are analysed, merged with url() rebasing and written to a real file.
+// The CSS steps on any bytes, in both merge modes. The first byte chooses two or three sheets,
+// the second where each sheet lives relative to the output file; the rest is cut into the sheets'
+// texts at each "\n%%\n". The sheets are analysed, merged with url() rebasing and written to a
+// real file.
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "cssmerge/css_merge.h"
 #include "cssmerge/css_output.h"
 #include "cssmerge/css_reading.h"
 #include "cssmerge/file_paths.h"
+#include "cssmerge/structured_sheet.h"
+#include "cssmerge/style_sheet.h"
 #include "fuzz_check.h"
 #include "scratch_folder.h"
+#include "support/quorlin/joined_statements.h"
 #include "support/quorlin/recording_log.h"
 
 namespace {
 
 using lumen_fuzz::Require;
+using quorlin::CssStatement;
+using quorlin::StatementKind;
 using quorlin::StyleObject;
 using quorlin::StyleSheet;
 
@@ -79,6 +87,135 @@ void CheckObjects(const StyleSheet& sheet) {
 std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// True when every bracket of the CSS text closes the innermost open one and the text ends with
+// nothing open: no bracket, comment, string, url( reference or escape. Written byte by byte apart
+// from the tokenizer under test, so that the two check each other.
+bool IsBalancedCss(std::string_view css) {
+  std::string open;
+  const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  const auto isName = [&lower](char c) {
+    return (lower(c) >= 'a' && lower(c) <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+           static_cast<unsigned char>(c) >= 0x80;
+  };
+  const auto isBlank = [](char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f';
+  };
+  const auto closerOf = [](char c) { return c == '{' ? '}' : c == '(' ? ')' : ']'; };
+  for (std::size_t i = 0; i < css.size(); ++i) {
+    const char c = css[i];
+    if (c == '\\') {
+      if (++i == css.size())
+        return false;
+    } else if (c == '/' && i + 1 < css.size() && css[i + 1] == '*') {
+      const std::size_t end = css.find("*/", i + 2);
+      if (end == std::string_view::npos)
+        return false;
+      i = end + 1;
+    } else if (c == '"' || c == '\'') {
+      for (++i;; ++i) {
+        if (i == css.size())
+          return false;
+        if (css[i] == '\\') {
+          if (++i == css.size())
+            return false;
+          if (css[i] == '\r' && i + 1 < css.size() && css[i + 1] == '\n')
+            ++i;
+        } else if (css[i] == c) {
+          break;
+        } else if (css[i] == '\n' || css[i] == '\r' || css[i] == '\f') {
+          --i;
+          break;
+        }
+      }
+    } else if (c == '(' && i >= 3 && lower(css[i - 3]) == 'u' && lower(css[i - 2]) == 'r' &&
+               lower(css[i - 1]) == 'l' &&
+               (i == 3 || !(isName(css[i - 4]) || css[i - 4] == '\\' || css[i - 4] == '@' ||
+                            css[i - 4] == '#'))) {
+      std::size_t j = i + 1;
+      while (j < css.size() && isBlank(css[j]))
+        ++j;
+      if (j < css.size() && (css[j] == '"' || css[j] == '\'')) {
+        open.push_back('(');
+        continue;
+      }
+      for (;; ++j) {
+        if (j == css.size())
+          return false;
+        if (css[j] == '\\' && ++j == css.size())
+          return false;
+        if (css[j] == ')')
+          break;
+      }
+      i = j;
+    } else if (c == '{' || c == '(' || c == '[') {
+      open.push_back(c);
+    } else if (c == '}' || c == ')' || c == ']') {
+      if (open.empty() || closerOf(open.back()) != c)
+        return false;
+      open.pop_back();
+    }
+  }
+  return open.empty();
+}
+
+// The keep-structure mode on the same sheets: the output is made of the statements' own pieces,
+// holds the whole first sheet, and is balanced where every sheet is.
+void CheckKeepingStructure(const std::vector<std::string>& paths,
+                           const std::vector<std::string_view>& texts,
+                           const std::vector<bool>& inOutputFolder, const std::string& outputPath) {
+  quorlin::MergeState state;
+  state.mergeMode = quorlin::MergeMode::KeepStructure;
+  state.outputPath = outputPath;
+  bool balanced = true;
+  for (std::size_t i = 0; i < texts.size(); ++i) {
+    StyleSheet sheet(paths[i], std::string(texts[i]));
+    quorlin::AnalyzeStructuredSheet(sheet);
+    // Every byte of the text belongs to one statement's text or closing, in order.
+    const lumen_test::JoinedStatements joined = lumen_test::JoinStatements(sheet.statements);
+    Require(joined.wellNested, "nested statements stay inside their group rules");
+    Require(joined.text == sheet.text, "the statements give back the whole text");
+    balanced = balanced && IsBalancedCss(sheet.text);
+    state.sheets.push_back(std::move(sheet));
+  }
+  lumen_test::RecordingLog log;
+  Require(quorlin::MergeCssFiles(state, log), "the merge always succeeds");
+
+  std::set<std::pair<const char*, std::size_t>> pieces;
+  for (const StyleSheet& sheet : state.sheets) {
+    const bool inPlace = inOutputFolder[&sheet - state.sheets.data()];
+    for (const CssStatement& statement : sheet.statements) {
+      for (const std::string_view piece : {statement.text, statement.closing, statement.mend})
+        pieces.emplace(piece.data(), piece.size());
+      Require(!inPlace || (statement.text.data() >= sheet.text.data() &&
+                           statement.text.data() + statement.text.size() <=
+                               sheet.text.data() + sheet.text.size()),
+              "a sheet in the output folder keeps its bytes");
+    }
+  }
+  std::set<const char*> written;
+  std::string expected;
+  for (const StyleObject& object : state.mergedObjects) {
+    for (const std::string_view piece : {object.selectorText, object.block}) {
+      Require(piece.empty() || pieces.count({piece.data(), piece.size()}) != 0,
+              "the output is made of the statements' pieces");
+      written.insert(piece.data());
+    }
+    expected.append(object.selectorText).append(object.block);
+  }
+  for (const CssStatement& statement : state.sheets[0].statements) {
+    const bool placed = statement.kind == StatementKind::Charset ||
+                        statement.kind == StatementKind::Import ||
+                        statement.kind == StatementKind::Namespace;
+    Require(placed || statement.text.empty() || written.count(statement.text.data()) != 0,
+            "the first sheet is taken whole");
+  }
+  Require(!balanced || IsBalancedCss(expected), "balanced sheets give a balanced output");
+
+  const bool saved = quorlin::SaveMergedCss(state, log);
+  Require(saved == !expected.empty(), "the save fails only for an empty text");
+  Require(ReadFile(state.outputPath) == expected, "the file holds the merged pieces");
 }
 
 }  // namespace
@@ -145,5 +282,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool saved = quorlin::SaveMergedCss(state, log);
   Require(saved == !expected.empty(), "the save fails only for an empty text");
   Require(ReadFile(state.outputPath) == expected, "the file holds the merged objects' texts");
+
+  std::vector<std::string> paths;
+  std::vector<bool> inOutputFolder;
+  for (std::size_t i = 0; i < count; ++i) {
+    paths.push_back(state.sheets[i].path);
+    inOutputFolder.push_back((data[1] >> (2 * i) & 3) == 0);
+  }
+  CheckKeepingStructure(paths, texts, inOutputFolder, state.outputPath);
   return 0;
 }

@@ -6,17 +6,11 @@
 #include <string>
 
 #include "cssmerge/file_paths.h"
+#include "cssmerge/reference_rebasing.h"
+#include "cssmerge/structured_merge.h"
 
 namespace quorlin {
 namespace {
-
-// The folder of a path in the form the merge compares and relates folders in: slashes, trimmed,
-// and "." and ".." resolved by name, so that the references written lead where web addresses do.
-std::string ComparableFolder(std::string_view path) {
-  std::string folder = FolderOfPath(path);
-  std::replace(folder.begin(), folder.end(), '\\', '/');
-  return NormalPath(Trim(folder));
-}
 
 // The position of the first "url(" at or after `pos`. Searching for the rarer "(" first is much
 // faster than searching for "u".
@@ -39,8 +33,7 @@ std::size_t FindUrl(std::string_view block, std::size_t pos) {
 // Puts into `rebased` the block with each relative url() reference replaced by the quoted path
 // from the output folder to the file it names. False, with `rebased` undefined, when nothing was
 // replaced. `rebased` is the caller's, so that its room serves every block.
-bool RebaseBlock(std::string_view block, std::string_view sheetFolder,
-                 std::string_view outputFolder, std::string& rebased) {
+bool RebaseBlock(std::string_view block, const ReferenceRebaser& rebaser, std::string& rebased) {
   rebased.clear();
   std::size_t copied = 0;
   std::size_t pos = 0;
@@ -53,11 +46,9 @@ bool RebaseBlock(std::string_view block, std::string_view sheetFolder,
     if (close == std::string_view::npos)
       break;
     const std::string_view reference = block.substr(start, close - start);
-    if (!IsNonRelativeReference(reference)) {
+    if (rebaser.Rebases(reference)) {
       rebased.append(block.substr(copied, start - copied));
-      rebased.push_back('"');
-      rebased.append(RelativePath(outputFolder, ResolveReference(sheetFolder, reference)));
-      rebased.push_back('"');
+      rebaser.AppendRebased(reference, rebased);
       copied = close;
     }
     pos = close + 1;
@@ -71,25 +62,23 @@ bool RebaseBlock(std::string_view block, std::string_view sheetFolder,
 }  // namespace
 
 void RebaseUrls(MergeState& state) {
-  const std::string outputFolder = ComparableFolder(state.outputPath);
   for (StyleSheet& sheet : state.sheets) {
-    const std::string sheetFolder = ComparableFolder(sheet.path);
-    if (EqualIgnoringCase(sheetFolder, outputFolder))
+    const ReferenceRebaser rebaser(sheet.path, state.outputPath);
+    if (!rebaser.Needed())
       continue;
     std::string rebased;
     for (StyleObject& object : sheet.objects) {
-      if (RebaseBlock(object.block, sheetFolder, outputFolder, rebased)) {
+      if (RebaseBlock(object.block, rebaser, rebased)) {
         object.block = sheet.Keep(rebased);
       }
     }
   }
 }
 
-bool MergeCssFiles(MergeState& state, ProgressLog& log) {
-  log.AppendLogLine("** Merge the CSS files.");
-  log.AppendLogLine(LogSeparator);
-  log.SetProgressPosition(30);
-  log.RefreshLog();
+namespace {
+
+// Rebases and merges the objects of the sheets as cut at every "}"; gives their number.
+std::size_t MergeByKey(MergeState& state) {
   RebaseUrls(state);
 
   std::size_t total = 0;
@@ -120,7 +109,20 @@ bool MergeCssFiles(MergeState& state, ProgressLog& log) {
     }
   }
 
-  log.AppendLogLine("Merged into " + std::to_string(state.mergedObjects.size()) + " object(s).");
+  return state.mergedObjects.size();
+}
+
+}  // namespace
+
+bool MergeCssFiles(MergeState& state, ProgressLog& log) {
+  log.AppendLogLine("** Merge the CSS files.");
+  log.AppendLogLine(LogSeparator);
+  log.SetProgressPosition(30);
+  log.RefreshLog();
+  const std::size_t merged = state.mergeMode == MergeMode::KeepStructure
+                                 ? MergeKeepingStructure(state)
+                                 : MergeByKey(state);
+  log.AppendLogLine("Merged into " + std::to_string(merged) + " object(s).");
   log.AppendLogLine(LogSeparator);
   log.AppendLogLine("");
   log.Pause(100);

@@ -13,6 +13,8 @@
 #endif
 
 #include "cssmerge/file_paths.h"
+#include "cssmerge/structured_merge.h"
+#include "cssmerge/structured_sheet.h"
 
 namespace quorlin {
 namespace {
@@ -208,6 +210,9 @@ void AnalyzeStyleSheet(StyleSheet& sheet) {
 bool ReadCssFiles(MergeState& state, const std::vector<std::string>& cssPaths, ProgressLog& log) {
   log.AppendLogLine("** Reading CSS files to Merge.");
   log.AppendLogLine(LogSeparator);
+  const bool keepStructure = state.mergeMode == MergeMode::KeepStructure;
+  if (keepStructure)
+    log.AppendLogLine(std::string(kKeepStructureLogLine));
   state.sheets.clear();
   // The merge's result looks into the sheets just dropped.
   state.mergedObjects.clear();
@@ -221,9 +226,14 @@ bool ReadCssFiles(MergeState& state, const std::vector<std::string>& cssPaths, P
     }
     StyleSheet sheet(path, std::move(text));
     log.AppendLogLine("  -> Complete. Analyzing...");
-    AnalyzeStyleSheet(sheet);
-    log.AppendLogLine("  -> Complete. ( " + std::to_string(sheet.objects.size()) +
-                      " object(s) found. )");
+    std::size_t found = 0;
+    if (keepStructure) {
+      found = AnalyzeStructuredSheet(sheet);
+    } else {
+      AnalyzeStyleSheet(sheet);
+      found = sheet.objects.size();
+    }
+    log.AppendLogLine("  -> Complete. ( " + std::to_string(found) + " object(s) found. )");
     state.sheets.push_back(std::move(sheet));
   }
   log.SetProgressPosition(10);

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <new>
 #include <utility>
 
 #include "cssmerge/wide_text.h"
@@ -33,6 +34,11 @@ FileFaultHook& FaultHook() {
 bool Injected(FileStep step) {
   const FileFaultHook& hook = FaultHook();
   return hook && hook(step);
+}
+
+std::size_t& ReadRoomLimit() {
+  static std::size_t limit = 0;
+  return limit;
 }
 
 std::wstring WidePath(std::string_view path) {
@@ -160,11 +166,16 @@ ReadOutcome ReadWholeFileInto(const std::string& path, Bytes& content) {
     return ReadOutcome::OpenFailed;
   // Read straight into the result. One byte beyond the expected size lets the end of the file
   // show without growing.
-  Bytes bytes = WithRoom(static_cast<std::size_t>(size.QuadPart) + 1, &content);
+  const std::size_t room = static_cast<std::size_t>(size.QuadPart) + 1;
+  if (ReadRoomLimit() != 0 && room > ReadRoomLimit())
+    throw std::bad_alloc();
+  Bytes bytes = WithRoom(room, &content);
   std::size_t filled = 0;
   for (;;) {
     if (filled == RoomOf(bytes))
       Grow(bytes);
+    if (Injected(FileStep::Read))
+      return ReadOutcome::ReadFailed;
     DWORD read = 0;
     const auto want = static_cast<DWORD>(std::min(RoomOf(bytes) - filled, kChunk));
     if (!ReadFile(file.get(), bytes.data() + filled, want, &read, nullptr))
@@ -346,6 +357,10 @@ std::string CurrentFolder() {
 
 void SetFileFaultHook(FileFaultHook hook) {
   FaultHook() = std::move(hook);
+}
+
+void SetReadRoomLimit(std::size_t bytes) {
+  ReadRoomLimit() = bytes;
 }
 
 }  // namespace quorlin

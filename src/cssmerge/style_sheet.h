@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "cssmerge/css_statement.h"
 #include "cssmerge/file_system.h"
 #include "cssmerge/html_page.h"
 #include "cssmerge/selector_key_set.h"
@@ -70,9 +71,17 @@ struct StyleSheet {
   std::string_view text;
   // The file's objects, in text order.
   std::vector<StyleObject> objects;
+  // In the keep-structure mode, the file's statements in text order, each group rule followed by
+  // the statements of its block; `objects` then stays empty.
+  std::vector<CssStatement> statements;
   // Owns the bytes that `text` and `objects` look at.
   std::shared_ptr<SheetStorage> storage;
 };
+
+// How a run cuts and merges the CSS files. CutAtBraces cuts at every "}" and keeps the first
+// object of each selector; KeepStructure reads the files' statements, merges the rules of at-rule
+// blocks inside their blocks and keeps the output valid CSS (see structured_merge.h).
+enum class MergeMode { CutAtBraces, KeepStructure };
 
 // The working data of merge runs; one lives as long as the main window and serves every run.
 struct MergeState {
@@ -81,11 +90,14 @@ struct MergeState {
 
   static constexpr std::size_t kReservedMergedObjects = 10000;
 
+  // The mode of the run's CSS steps; the run sets it before step 1.
+  MergeMode mergeMode = MergeMode::CutAtBraces;
   // The output CSS file's path, trimmed; the run sets it before step 1.
   std::string outputPath;
   // One sheet per CSS file, in list order.
   std::vector<StyleSheet> sheets;
-  // The merge's result, in order of first appearance; views into the sheets' storage.
+  // The merge's result, in order of first appearance; views into the sheets' storage. In the
+  // keep-structure mode each is a piece of the output (see structured_merge.h).
   std::vector<StyleObject> mergedObjects;
   // The keys already taken into `mergedObjects`.
   SelectorKeySet seenKeys;

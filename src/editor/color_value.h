@@ -1,8 +1,5 @@
-// Colour values in the table's COLORREF layout, and their meeting point with Qt's colours.
+// The channels of colour values in the table's COLORREF layout.
 #pragma once
-
-#include <QColor>
-#include <QRgb>
 
 #include "colortable/color_table.h"
 
@@ -21,15 +18,6 @@ constexpr int BlueOf(ColorValue color) {
 // Channels must be 0..255.
 constexpr ColorValue MakeColorValue(int red, int green, int blue) {
   return red | green << 8 | blue << 16;
-}
-
-// Bits 24-31, which a table read from a file may carry, play no part in what is shown.
-inline QColor ToQColor(ColorValue color) {
-  return QColor(RedOf(color), GreenOf(color), BlueOf(color));
-}
-
-inline ColorValue FromQRgb(QRgb rgb) {
-  return MakeColorValue(qRed(rgb), qGreen(rgb), qBlue(rgb));
 }
 
 }  // namespace velmora

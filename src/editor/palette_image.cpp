@@ -1,6 +1,9 @@
 #include "editor/palette_image.h"
 
 #include <array>
+#include <cstdint>
+
+#include "editor/color_value.h"
 
 namespace velmora {
 
@@ -55,39 +58,67 @@ constexpr std::array<Rgb, 12> kSwatches = {{{255, 0, 0},
 
 }  // namespace
 
-QRgb PalettePixel(int x, int y) {
+ColorValue PalettePixel(int x, int y) {
   if (x <= 0 || y <= 0 || x >= kPaletteWidth - 1 || y >= kPaletteHeight - 1) {
-    return qRgb(0, 0, 0);
+    return MakeColorValue(0, 0, 0);
   }
   if (x <= 20) {
     const int band = (y - 1) / 10;
     const int grey = 255 * (12 - band) / 12;
-    return qRgb(grey, grey, grey);
+    return MakeColorValue(grey, grey, grey);
   }
   const int column = x - 21;
   if (y >= 111) {
     const Rgb swatch = kSwatches[static_cast<std::size_t>(column / 25)];
-    return qRgb(swatch.red, swatch.green, swatch.blue);
+    return MakeColorValue(swatch.red, swatch.green, swatch.blue);
   }
   const Rgb hue = PureHue(column);
   if (y <= 49) {
-    return qRgb(Tint(hue.red, y), Tint(hue.green, y), Tint(hue.blue, y));
+    return MakeColorValue(Tint(hue.red, y), Tint(hue.green, y), Tint(hue.blue, y));
   }
   if (y <= 61) {
-    return qRgb(hue.red, hue.green, hue.blue);
+    return MakeColorValue(hue.red, hue.green, hue.blue);
   }
-  return qRgb(Shade(hue.red, y), Shade(hue.green, y), Shade(hue.blue, y));
+  return MakeColorValue(Shade(hue.red, y), Shade(hue.green, y), Shade(hue.blue, y));
 }
 
-QImage PaletteImage() {
-  QImage image(kPaletteWidth, kPaletteHeight, QImage::Format_RGB32);
-  for (int y = 0; y < kPaletteHeight; ++y) {
-    auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-    for (int x = 0; x < kPaletteWidth; ++x) {
-      line[x] = PalettePixel(x, y);
+std::string PaletteBitmapFile() {
+  // Rows run from the bottom up, each blue, green, red per pixel and padded to 4 bytes.
+  constexpr int kRowBytes = (kPaletteWidth * 3 + 3) / 4 * 4;
+  constexpr int kHeaderBytes = 14 + 40;
+  constexpr int kFileBytes = kHeaderBytes + kRowBytes * kPaletteHeight;
+  std::string file;
+  file.reserve(kFileBytes);
+  const auto put = [&file](std::uint32_t value, int bytes) {
+    for (int k = 0; k < bytes; ++k) {
+      file.push_back(static_cast<char>((value >> (8 * k)) & 0xFF));
     }
+  };
+  file += "BM";
+  put(kFileBytes, 4);
+  put(0, 4);
+  put(kHeaderBytes, 4);
+  put(40, 4);  // BITMAPINFOHEADER
+  put(kPaletteWidth, 4);
+  put(kPaletteHeight, 4);
+  put(1, 2);   // planes
+  put(24, 2);  // bits per pixel
+  put(0, 4);   // no compression
+  put(kRowBytes * kPaletteHeight, 4);
+  put(3780, 4);  // 96 dots per inch, in dots per metre
+  put(3780, 4);
+  put(0, 4);
+  put(0, 4);
+  for (int y = kPaletteHeight - 1; y >= 0; --y) {
+    for (int x = 0; x < kPaletteWidth; ++x) {
+      const ColorValue color = PalettePixel(x, y);
+      file.push_back(static_cast<char>(BlueOf(color)));
+      file.push_back(static_cast<char>(GreenOf(color)));
+      file.push_back(static_cast<char>(RedOf(color)));
+    }
+    file.append(kRowBytes - kPaletteWidth * 3, '\0');
   }
-  return image;
+  return file;
 }
 
 }  // namespace velmora

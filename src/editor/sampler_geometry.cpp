@@ -49,6 +49,25 @@ PixelRect BoundingRect(std::span<const PixelRect> rects) {
   return bounds.value_or(PixelRect{});
 }
 
+SamplerLayout SamplerLayoutOf(const PixelRect& source) {
+  const int left = source.left;
+  const int top = source.top;
+  const int width = source.Width();
+  const int height = source.Height();
+  // The swatch lies 10 pixels right of the view.
+  const int swatchShift = kSamplerZoom * width + 10;
+  SamplerLayout layout;
+  layout.view = {left, top, left + kSamplerZoom * width, top + kSamplerZoom * height};
+  layout.marker = {left + 2 * width, top + 2 * height, left + 2 * width + 6, top + 2 * height + 6};
+  layout.viewFrame = {left - 1, top - 1, left + kSamplerZoom * width + 2,
+                      top + kSamplerZoom * height + 2};
+  layout.swatchFrame = {layout.viewFrame.left + swatchShift, layout.viewFrame.top,
+                        layout.viewFrame.right + swatchShift, layout.viewFrame.bottom};
+  layout.swatch = {layout.view.left + swatchShift, layout.view.top, layout.view.right + swatchShift,
+                   layout.view.bottom};
+  return layout;
+}
+
 PixelPoint SamplerOrigin(PixelPoint cursor, const PixelRect& desktop) {
   // The lower bound first, then the upper one, so that a desktop narrower than the square
   // starts the square at its far edge less 21.

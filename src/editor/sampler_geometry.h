@@ -9,32 +9,9 @@
 #include <vector>
 
 #include "colortable/color_table.h"
+#include "editor/pixel_rect.h"
 
 namespace velmora {
-
-// A position in physical pixels of the whole desktop. Monitors left of or above the primary one
-// have negative coordinates on some systems.
-struct PixelPoint {
-  int x = 0;
-  int y = 0;
-  friend bool operator==(const PixelPoint&, const PixelPoint&) = default;
-};
-
-// (left, top)-(right, bottom) in physical desktop pixels, right and bottom exclusive.
-struct PixelRect {
-  int left = 0;
-  int top = 0;
-  int right = 0;
-  int bottom = 0;
-
-  int Width() const { return right - left; }
-  int Height() const { return bottom - top; }
-  bool IsEmpty() const { return right <= left || bottom <= top; }
-  bool Contains(PixelPoint point) const {
-    return left <= point.x && point.x < right && top <= point.y && point.y < bottom;
-  }
-  friend bool operator==(const PixelRect&, const PixelRect&) = default;
-};
 
 // The common part of two rectangles; empty when they do not meet.
 PixelRect Intersection(const PixelRect& a, const PixelRect& b);
@@ -46,6 +23,20 @@ PixelRect BoundingRect(std::span<const PixelRect> rects);
 // block of kSamplerZoom x kSamplerZoom in the window's own (unscaled) layout.
 inline constexpr int kSamplerSquare = 20;
 inline constexpr int kSamplerZoom = 4;
+
+// Where a sampler pass paints in the client area, for the sampler's source rectangle (its
+// left/top is the magnified view's, its size the square's): the view, the cursor marker at its
+// centre, the frames around the view and the swatch, and the swatch of the pointer's colour.
+// The marker and the frames are outlines of kSamplerPen pixels (OutlineBands).
+struct SamplerLayout {
+  PixelRect view;
+  PixelRect marker;
+  PixelRect viewFrame;
+  PixelRect swatchFrame;
+  PixelRect swatch;
+};
+inline constexpr int kSamplerPen = 2;
+SamplerLayout SamplerLayoutOf(const PixelRect& source);
 
 // The top-left of the square around the cursor, kept on the desktop's bounding rectangle: the
 // left edge stays between desktop.left and desktop.right - 21, the top edge between desktop.top

@@ -14,7 +14,7 @@ namespace velmora {
 namespace {
 
 // Keeps the temporary file's name within the file system's name limit for any target name.
-constexpr std::size_t kTempNameStem = 200;
+constexpr std::size_t kTempNameStem = 64;
 // The most that one ReadFile or WriteFile call moves; their counts are 32 bits wide.
 constexpr std::size_t kChunk = std::size_t{1} << 20;
 // Attributes that a replaced file keeps; read-only files are never replaced.

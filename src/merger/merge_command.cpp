@@ -19,6 +19,9 @@ constexpr std::string_view kUsage =
     "\n"
     "Options:\n"
     "  --output OUT.css   the merged file to write; an existing file is replaced\n"
+    "  --keep-structure   reads the CSS grammar: rules inside @media and other at-rule blocks\n"
+    "                     are merged inside their blocks, @import lines move to the top, and\n"
+    "                     the output stays valid CSS wherever the inputs are\n"
     "  --html PAGE.html   a page whose links to rewrite; may be given several times\n"
     "  --                 ends the options: every later argument is a CSS file\n"
     "  --help             shows this help and exits\n"
@@ -62,6 +65,7 @@ int RunMergeCommand(const std::vector<std::string>& arguments, std::string_view 
   std::vector<std::string> cssPaths;
   std::vector<std::string> htmlPaths;
   std::string output;
+  MergeMode mode = MergeMode::CutAtBraces;
   bool optionsEnded = false;
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string_view argument = arguments[i];
@@ -74,6 +78,8 @@ int RunMergeCommand(const std::vector<std::string>& arguments, std::string_view 
     } else if (argument == "--help") {
       out << kUsage;
       return kMergeSucceeded;
+    } else if (argument == "--keep-structure") {
+      mode = MergeMode::KeepStructure;
     } else if (argument == "--version") {
       out << "quorlin-merge " << QUORLIN_VERSION << '\n';
       return kMergeSucceeded;
@@ -97,10 +103,10 @@ int RunMergeCommand(const std::vector<std::string>& arguments, std::string_view 
   }
   StreamLog log(out);
   MergeState state;
-  const MergeOutcome outcome = RunMergeSteps(
-      state,
-      {std::move(cssPaths), std::move(htmlPaths), std::move(output), std::string(currentFolder)},
-      log);
+  const MergeOutcome outcome = RunMergeSteps(state,
+                                             {std::move(cssPaths), std::move(htmlPaths),
+                                              std::move(output), std::string(currentFolder), mode},
+                                             log);
   if (outcome.Refused())
     return UsageError(err, RefusalMessage(outcome.refusal));
   if (outcome.outOfMemory) {

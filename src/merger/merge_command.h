@@ -1,5 +1,6 @@
 // The command-line merger: the five merge steps without a window, for build scripts.
 //   quorlin-merge --output OUT.css [--html PAGE.html]... FIRST.css SECOND.css [MORE.css]...
+// With --keep-structure the CSS steps run in MergeMode::KeepStructure.
 #pragma once
 
 #include <ostream>

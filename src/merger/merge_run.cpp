@@ -65,6 +65,7 @@ MergeOutcome RunMergeSteps(MergeState& state, const MergeInput& input, MergeRunF
   ProgressLog& log = frontEnd.BeginRun();
   try {
     state.outputPath = FromFolder(input.currentFolder, Trim(input.outputText));
+    state.mergeMode = input.mergeMode;
     outcome.stepsSucceeded =
         ReadCssFiles(state, FromFolder(input.currentFolder, input.cssPaths), log) &&
         MergeCssFiles(state, log) && SaveMergedCss(state, log) &&

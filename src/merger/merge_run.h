@@ -35,6 +35,9 @@ struct MergeInput {
   // separator and otherwise used as given ("." and ".." are left to the system), so that it
   // names the file the system would open. Empty: every path is used as given.
   std::string currentFolder;
+  // How the CSS steps cut and merge the files (style_sheet.h); step 1's log names the
+  // keep-structure mode.
+  MergeMode mergeMode = MergeMode::CutAtBraces;
 };
 
 // How a run ended.
@@ -71,9 +74,10 @@ class MergeRunFrontEnd {
 //    space being the six bytes that Trim removes). A refused run calls nothing of the front-end,
 //    touches no file and leaves the state alone; the front-end shows RefusalMessage.
 // 2. BeginRun.
-// 3. Sets the state's outputPath to the trimmed output text, takes relative paths from
-//    `currentFolder`, and runs ReadCssFiles, MergeCssFiles, SaveMergedCss, ReadHtmlFiles and
-//    ModifyHtmlFiles, each only while every step before it succeeded.
+// 3. Sets the state's outputPath to the trimmed output text and its mergeMode to the input's,
+//    takes relative paths from `currentFolder`, and runs ReadCssFiles, MergeCssFiles,
+//    SaveMergedCss, ReadHtmlFiles and ModifyHtmlFiles, each only while every step before it
+//    succeeded.
 // 4. When memory runs out (std::bad_alloc) anywhere in step 3, stops there, appends a line that
 //    says so to the log and lets go of the state's data.
 // 5. Sets the bar to 100 and refreshes the log, also after a failed step or running out of

@@ -126,6 +126,26 @@ TEST(MergeCommandTest, RelativePathsAreTakenFromTheCurrentFolder) {
   EXPECT_EQ(ReadBytes(folder / "site/pages/p.html"), "<head><link href=\"../out/all.css\"></head>");
 }
 
+TEST(MergeCommandTest, KeepStructureMergesInsideAtRuleBlocksAndNamesTheModeInTheLog) {
+  TempFolder folder;
+  WriteBytes(folder / "a.css", "@media print{a{x}}");
+  WriteBytes(folder / "b.css", "@media print{a{y}b{z}}@import 'c.css';");
+  const std::vector<std::string> files = {"--output", "all.css", "a.css", "b.css"};
+  for (const bool keep : {false, true}) {
+    std::vector<std::string> arguments = files;
+    if (keep)
+      arguments.insert(arguments.begin() + 2, "--keep-structure");
+    const Outcome outcome = RunCommand(arguments, folder.path());
+    EXPECT_EQ(outcome.status, kMergeSucceeded) << outcome.out << outcome.err;
+    const std::string modeLine = "\n  Mode: Keep CSS structure.\n  Reading ";
+    EXPECT_EQ(outcome.out.find(modeLine) != std::string::npos, keep) << outcome.out;
+    EXPECT_EQ(
+        ReadBytes(folder / "all.css"),
+        keep ? "@import 'c.css';@media print{a{x}}@media print{b{z}}" : "@media print{a{x}}b{z}")
+        << keep;
+  }
+}
+
 TEST(MergeCommandTest, AFailedStepGivesStatusOneWithTheLogOnStandardOutput) {
   TempFolder folder;
   WriteBytes(folder / "a.css", "a{}");
@@ -161,12 +181,15 @@ TEST(MergeCommandTest, RelativePathsFromTheRootFolderGetNoDoubledSeparator) {
   WriteBytes(folder / "site/a.css", "a{}");
   WriteBytes(folder / "site/b.css", "b{}");
   WriteBytes(folder / "site/index.html", "<head><link href=\"a.css\"></head>");
-  const std::string site = (folder / "site").substr(1);
+  // "/", or on Windows the drive's root, "C:\".
+  const std::string root = folder.path().substr(0, kHostPathStyle == PathStyle::Windows ? 3 : 1);
+  const std::string site = (folder / "site").substr(root.size());
   const Outcome outcome = RunCommand({"--output", site + "/all.css", "--html",
                                       folder / "site/index.html", site + "/a.css", site + "/b.css"},
-                                     "/");
+                                     root);
   EXPECT_EQ(outcome.status, kMergeSucceeded) << outcome.out << outcome.err;
-  EXPECT_NE(outcome.out.find("\n  Reading " + folder / "site/a.css\n"), std::string::npos)
+  EXPECT_NE(outcome.out.find("\n  Reading " + Native(folder / "site/a.css") + "\n"),
+            std::string::npos)
       << outcome.out;
   EXPECT_EQ(ReadBytes(folder / "site/all.css"), "a{}b{}");
   EXPECT_EQ(ReadBytes(folder / "site/index.html"), "<head><link href=\"all.css\"></head>");
@@ -200,7 +223,8 @@ TEST(MergeCommandTest, RunningOutOfMemoryGivesStatusOneAndSaysSo) {
     outcome = RunCommand({"--output", "all.css", "a.css", "b.css"}, folder.path());
   }
   EXPECT_EQ(outcome.status, kMergeFailed);
-  EXPECT_TRUE(outcome.out.ends_with("  Reading " + folder / "b.css\nError: out of memory.\n"))
+  EXPECT_TRUE(
+      outcome.out.ends_with("  Reading " + Native(folder / "b.css") + "\nError: out of memory.\n"))
       << outcome.out;
   EXPECT_EQ(outcome.err, "quorlin-merge: out of memory\n");
   EXPECT_FALSE(std::filesystem::exists(folder / "all.css"));

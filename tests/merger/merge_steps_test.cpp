@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <initializer_list>
 #include <ostream>
@@ -54,16 +55,21 @@ class MergeRunTest : public ::testing::Test {
 
   const Log& Events() const { return frontEnd_.log.events; }
 
-  // The log of steps 1 and 2 on the two CSS files.
-  Log CssSteps() const {
+  // The log of steps 1 and 2 on two CSS files that yield `firstFound` and `secondFound`
+  // objects, of which `merged` are kept.
+  static Log CssSteps(const std::string& first, int firstFound, const std::string& second,
+                      int secondFound, int merged) {
+    const auto found = [](int count) {
+      return "  -> Complete. ( " + std::to_string(count) + " object(s) found. )";
+    };
     return {"** Reading CSS files to Merge.",
             kSeparator,
-            "  Reading " + folder_ / "css/a.css",
+            "  Reading " + first,
             "  -> Complete. Analyzing...",
-            "  -> Complete. ( 2 object(s) found. )",
-            "  Reading " + folder_ / "css2/b.css",
+            found(firstFound),
+            "  Reading " + second,
             "  -> Complete. Analyzing...",
-            "  -> Complete. ( 2 object(s) found. )",
+            found(secondFound),
             "<position 10>",
             "<refresh>",
             kSeparator,
@@ -73,11 +79,14 @@ class MergeRunTest : public ::testing::Test {
             kSeparator,
             "<position 30>",
             "<refresh>",
-            "Merged into 3 object(s).",
+            "Merged into " + std::to_string(merged) + " object(s).",
             kSeparator,
             "",
             "<pause 100>"};
   }
+
+  // The log of steps 1 and 2 on the two CSS files.
+  Log CssSteps() const { return CssSteps(folder_ / "css/a.css", 2, folder_ / "css2/b.css", 2, 3); }
 
   static Log SaveStep(bool saved) {
     return {"** Saving to the output CSS file.", kSeparator,
@@ -242,6 +251,30 @@ TEST_F(MergeRunTest, TheStateServesRunAfterRun) {
   EXPECT_EQ(state_.mergedObjects.size(), 3u);
 }
 
+TEST_F(MergeRunTest, EachRunMergesInItsInputsModeAndStepOneNamesTheKeepStructureMode) {
+  WriteBytes(folder_ / "css/m.css", "@media print{a{x}}");
+  WriteBytes(folder_ / "css2/n.css", "@media print{a{y}b{z}}");
+  const std::vector<std::string> css = {folder_ / "css/m.css", folder_ / "css2/n.css"};
+  const std::string output = folder_ / "out/all.css";
+  // One state serves runs in both modes, as the window's does.
+  for (const MergeMode mode :
+       {MergeMode::KeepStructure, MergeMode::CutAtBraces, MergeMode::KeepStructure}) {
+    const bool keep = mode == MergeMode::KeepStructure;
+    SCOPED_TRACE(keep);
+    frontEnd_.log.events.clear();
+    ASSERT_TRUE(RunMergeSteps(state_, {css, {}, output, {}, mode}, frontEnd_).Succeeded());
+    // Both modes find as many statements as objects here; the keep-structure mode keeps one
+    // more, the head of the second file's block.
+    Log expected = Joined({{"<begin>"}, CssSteps(css[0], 2, css[1], 3, keep ? 4 : 3)});
+    if (keep)
+      expected.insert(expected.begin() + 3, "  Mode: Keep CSS structure.");
+    ASSERT_GE(Events().size(), expected.size());
+    EXPECT_EQ(Log(Events().begin(), Events().begin() + expected.size()), expected);
+    EXPECT_EQ(ReadBytes(output),
+              keep ? "@media print{a{x}}@media print{b{z}}" : "@media print{a{x}}b{z}");
+  }
+}
+
 TEST_F(MergeRunTest, RelativePathsAreJoinedToTheCurrentFolderWithOneSeparator) {
   const std::string site = folder_.path();
   for (const std::string& currentFolder : {site, site + "/"}) {
@@ -255,10 +288,17 @@ TEST_F(MergeRunTest, RelativePathsAreJoinedToTheCurrentFolderWithOneSeparator) {
                                currentFolder},
                               frontEnd)
                     .Succeeded());
-    EXPECT_EQ(state.outputPath, site + "/out/all.css");
-    EXPECT_EQ(state.sheets.at(0).path, site + "/css/a.css");
+    // One separator of the system's between the two; on Windows the joined part's slashes become
+    // backslashes.
+    const auto joined = [&currentFolder](std::string path) {
+      std::replace(path.begin(), path.end(), '/', kPathSeparator);
+      return currentFolder + (currentFolder.back() == '/' ? "" : std::string(1, kPathSeparator)) +
+             path;
+    };
+    EXPECT_EQ(state.outputPath, joined("out/all.css"));
+    EXPECT_EQ(state.sheets.at(0).path, joined("css/a.css"));
     EXPECT_EQ(state.sheets.at(1).path, site + "/css2/b.css");
-    EXPECT_EQ(state.htmlPages.at(0).path, site + "/pages/index.html");
+    EXPECT_EQ(state.htmlPages.at(0).path, joined("pages/index.html"));
     WriteBytes(folder_ / "pages/index.html", kPage);
   }
 }

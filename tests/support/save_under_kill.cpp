@@ -1,10 +1,6 @@
 #include "support/save_under_kill.h"
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -16,6 +12,7 @@
 #include <vector>
 
 #include "support/file_bytes.h"
+#include "support/saving_child_process.h"
 #include "support/temp_folder.h"
 
 namespace lumen_test {
@@ -39,77 +36,16 @@ std::vector<std::string> Versions() {
   return versions;
 }
 
-// A running child and the pipe on which it says that it starts saving and when each save is
-// done. It never outlives its object.
-class SavingChild {
- public:
-  // The child `program` saves the versions in the files `versionFiles` to `path`, round and round.
-  SavingChild(const std::string& program, const std::string& path,
-              const std::vector<std::string>& versionFiles) {
-    std::vector<char*> arguments{const_cast<char*>(program.c_str()),
-                                 const_cast<char*>(path.c_str())};
-    for (const std::string& file : versionFiles)
-      arguments.push_back(const_cast<char*>(file.c_str()));
-    arguments.push_back(nullptr);
-    int ready[2];
-    if (pipe(ready) != 0)
-      return;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, ready[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, ready[0]);
-    if (posix_spawn(&pid_, program.c_str(), &actions, nullptr, arguments.data(), environ) != 0)
-      pid_ = -1;
-    posix_spawn_file_actions_destroy(&actions);
-    close(ready[1]);
-    reports_ = ready[0];
-    started_ = pid_ > 0 && NextReport() == 'r';
-  }
-  ~SavingChild() {
-    if (pid_ > 0)
-      Kill();
-    if (reports_ >= 0)
-      close(reports_);
-  }
-  SavingChild(const SavingChild&) = delete;
-  SavingChild& operator=(const SavingChild&) = delete;
-
-  bool Started() const { return started_; }
-
-  // Waits until the child has finished `count` more saves.
-  bool WaitForSaves(int count) {
-    for (int i = 0; i < count; ++i) {
-      if (NextReport() != 's')
-        return false;
-    }
-    return true;
-  }
-
-  // Kills the child and gives whether it was still running then, as it should be.
-  bool Kill() {
-    kill(pid_, SIGKILL);
-    int status = 0;
-    waitpid(pid_, &status, 0);
-    pid_ = -1;
-    return WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL;
-  }
-
- private:
-  // The child's next report; none when it has ended.
-  char NextReport() {
-    char byte = 0;
-    return read(reports_, &byte, 1) == 1 ? byte : '\0';
-  }
-
-  pid_t pid_ = -1;
-  int reports_ = -1;
-  bool started_ = false;
-};
-
 }  // namespace
 
 void ExpectAWholeVersionAfterEveryKill(const std::string& childPath, const std::string& fileName) {
+#ifdef _WIN32
+  // The tests of Windows builds run under Wine, where each start of the child costs the better
+  // part of a second.
+  constexpr int kKills = 50;
+#else
   constexpr int kKills = 200;
+#endif
   const std::vector<std::string> versions = Versions();
   TempFolder folder;
   const std::string path = folder / fileName;

@@ -7,7 +7,7 @@
 #include <QString>
 #include <QStringList>
 
-#include "merger/merger_user.h"
+#include "merger/qt/merger_user.h"
 
 namespace lumen_test {
 

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QWindow>
 
-#include "editor/color_value.h"
+#include "editor/qt/qt_color.h"
 
 namespace lumen_test {
 

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "colortable/color_table_file.h"
-#include "editor/dialog_main.h"
+#include "editor/qt/dialog_main.h"
 #include "editor/sampler_geometry.h"
 #include "support/velmora/scripted_user.h"
 

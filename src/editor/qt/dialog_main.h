@@ -1,0 +1,187 @@
+// Velmora's main dialog: the painted colour list, the new-colour panel, the screen sampler and
+// the file commands around one colour-table model.
+#pragma once
+
+#include <QDialog>
+#include <QFont>
+#include <QRect>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "colortable/color_table.h"
+#include "colortable/color_table_file.h"
+#include "editor/color_clipboard.h"
+#include "editor/color_panel_rules.h"
+#include "editor/sampler_geometry.h"
+
+class QCheckBox;
+class QKeyEvent;
+class QLabel;
+class QLineEdit;
+class QPainter;
+class QPushButton;
+class QScrollBar;
+class QTimer;
+
+namespace velmora {
+
+class PortalColorPicker;
+class QtColorTableUser;
+class ScreenSource;
+
+// The dialog of 606 x 544 client pixels. Every control sits at its template place in dialog
+// units of 1.5 x 1.625 pixels, and everything it paints or hit-tests is a fixed client pixel
+// position. Its controls carry object names (exitButton, addButton, listScrollBar, redEdit,
+// sampledRedEdit, nameEdit, samplerCheck, paletteImage, ...).
+class CDialogMain : public QDialog {
+  Q_OBJECT
+
+ public:
+  // Creates its window, loads the colour table of `documentsFolder` at once and starts sampling
+  // `screen` live. Messages, questions and file choosers open over the dialog itself.
+  CDialogMain(std::string documentsFolder, ScreenSource& screen, QWidget* parent = nullptr);
+  // The same where no client may read the screen: Enter and a click on the sampler's view ask
+  // `picker`, and the view shows the last picked colour with a line of text
+  // (samplerMessage) that says what to do.
+  CDialogMain(std::string documentsFolder, PortalColorPicker& picker, QWidget* parent = nullptr);
+  // The same two, speaking to the user through `user`.
+  CDialogMain(std::string documentsFolder, ColorTableUser& user, ScreenSource& screen,
+              QWidget* parent = nullptr);
+  CDialogMain(std::string documentsFolder, ColorTableUser& user, PortalColorPicker& picker,
+              QWidget* parent = nullptr);
+  ~CDialogMain() override;
+
+  const ColorTableModel& TableModel() const { return tableModel; }
+  ColorValue NewColor() const { return newColor; }
+  ColorValue SampledColor() const { return sampledColor; }
+  int BackgroundScheme() const { return backgroundScheme; }
+  bool ShowsCodes() const { return showCodes != 0; }
+
+  // Stops the sampler's timer as the dialog ends.
+  void done(int result) override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  // Also gets the second press of a double-click, which QWidget's double-click handler passes
+  // on: a double-click is two presses, so on the "N"/"C" letter it switches twice.
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void timerEvent(QTimerEvent* event) override;
+  // Takes Enter before any control of the dialog sees it, and the copy and paste keys where
+  // they serve the new colour.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  // On a list row or the current-colour box: a menu that copies that colour as CSS text.
+  void contextMenuEvent(QContextMenuEvent* event) override;
+
+ private:
+  void CreateControls();
+  void OnInitDialog();
+  void OnImport();
+  void OnExport();
+  void OnSave();
+  void OnResetToStartup();
+  void OnResetToFactory();
+  void OnExit();
+
+  // The colour list (color_list_view.cpp).
+  void DrawColorList(QPainter& painter);
+  void ListClick(int x, int y);
+  void OnScrollAction(int action);
+  void ScrollToIndex(int index);
+  void RefreshListAfterReset();
+  void InvalidateList();
+  void OnAdd();
+  void OnRemove();
+  void OnUp();
+  void OnDown();
+  void OnTop();
+  void OnBottom();
+
+  // The new-colour panel (color_panel.cpp).
+  void DrawColorPanel(QPainter& painter);
+  // `at`: the press's client point, whose pixel is read where the screen cannot be.
+  void PickScreenColor(QPoint at);
+  void ShowNewColor();
+  void ReadColorEdits();
+  void OnColorEditChanged(QLineEdit* edit);
+
+  // The screen sampler (screen_sampler.cpp).
+  void DrawSampler(QPainter& painter);
+  void OnTimer();
+  SamplerLayout SamplerLayoutNow() const;
+  QRect SamplerViewArea() const;
+  void ShowSampledFields();
+  void TakeSampledColor();
+  void SetUpPicker();
+  void StartPick();
+  void OnColorPicked(ColorValue color);
+  void OnPickerAvailability(bool available);
+
+  // Copy and paste of colours as CSS text (copy_paste.cpp).
+  // Whether `key`, sent to `receiver`, was a copy or paste key that served the new colour.
+  bool OnClipboardKey(QObject* receiver, const QKeyEvent& key);
+  void CopyColor(CopyFormat format, ColorValue color);
+  void PasteNewColor();
+  // Shows `text` (UTF-8) for a few seconds just below the name edit, in a tip that needs no
+  // answer and leaves the focus where it is.
+  void ShowStatus(const std::string& text);
+
+  // Without a `user`, the Qt boxes over this dialog.
+  CDialogMain(std::string documentsFolder, ColorTableUser* user, ScreenSource* screen,
+              PortalColorPicker* picker, QWidget* parent);
+
+  const std::string documentsFolder;
+  // The Qt boxes over this dialog, unless a user was given.
+  std::unique_ptr<QtColorTableUser> ownUser;
+  ColorTableUser& user;
+  // Exactly one of the two is set.
+  ScreenSource* const screen;
+  PortalColorPicker* const picker;
+
+  int timerId = 0;
+  QRect samplerSource;
+  QRect listArea;
+  QFont listFont;
+  int backgroundScheme = 0;
+  int showCodes = 0;
+  QRect colorPanelArea;
+  std::uint8_t settingEdits = 0;
+  ColorValue newColor = kInitialNewColor;
+  ColorValue sampledColor = 0;
+  // Whether the last sampler pass could read the screen, or a colour has been picked;
+  // sampledColor means nothing otherwise.
+  bool screenReadable = false;
+  ColorTableModel tableModel;
+  // Held while painting, also by the timer's sampler pass; re-entrant as painting may nest.
+  std::recursive_mutex drawLock;
+
+  QPushButton* exitButton = nullptr;
+  QPushButton* addButton = nullptr;
+  QPushButton* removeButton = nullptr;
+  QScrollBar* listScrollBar = nullptr;
+  QPushButton* importButton = nullptr;
+  QPushButton* saveButton = nullptr;
+  QPushButton* exportButton = nullptr;
+  QPushButton* resetStartupButton = nullptr;
+  QPushButton* resetFactoryButton = nullptr;
+  QPushButton* upButton = nullptr;
+  QPushButton* downButton = nullptr;
+  QLineEdit* redEdit = nullptr;
+  QLineEdit* greenEdit = nullptr;
+  QLineEdit* blueEdit = nullptr;
+  QLineEdit* sampledRedEdit = nullptr;
+  QLineEdit* sampledGreenEdit = nullptr;
+  QLineEdit* sampledBlueEdit = nullptr;
+  QLineEdit* nameEdit = nullptr;
+  QPushButton* topButton = nullptr;
+  QPushButton* bottomButton = nullptr;
+  QCheckBox* samplerCheck = nullptr;
+  QLabel* samplerMessage = nullptr;
+  // The status of the last copy or paste (object name statusTip), made when first needed.
+  QLabel* statusTip = nullptr;
+  QTimer* statusTimer = nullptr;
+};
+
+}  // namespace velmora

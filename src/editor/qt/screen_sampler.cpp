@@ -1,0 +1,184 @@
+#include <QCheckBox>
+#include <QGuiApplication>
+#include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <optional>
+
+#include "editor/qt/dialog_main.h"
+#include "editor/qt/portal_color_picker.h"
+#include "editor/qt/qt_color.h"
+#include "editor/qt/rectangle_outline.h"
+#include "editor/sampler_geometry.h"
+
+namespace velmora {
+
+namespace {
+
+const QColor kUnreadableFill(128, 128, 128);
+
+// Writes only a changed text, so that an unchanged field is not repainted at every pass.
+void SetFieldText(QLineEdit* field, const QString& text) {
+  if (field->text() != text) {
+    field->setText(text);
+  }
+}
+
+void DrawUnreadable(QPainter& painter, const QRect& area, const QString& text) {
+  painter.fillRect(area, kUnreadableFill);
+  if (!text.isEmpty()) {
+    painter.save();
+    painter.setPen(Qt::white);
+    painter.drawText(area, Qt::AlignCenter | Qt::TextWordWrap, text);
+    painter.restore();
+  }
+}
+
+// One image pixel for each screen pixel of the square.
+QImage BlockImage(const SamplerBlock& block) {
+  QImage image(kSamplerSquare, kSamplerSquare, QImage::Format_RGB32);
+  for (int row = 0; row < kSamplerSquare; ++row) {
+    auto* line = reinterpret_cast<QRgb*>(image.scanLine(row));
+    for (int column = 0; column < kSamplerSquare; ++column) {
+      line[column] = ToQColor(block.At(column, row)).rgb();
+    }
+  }
+  return image;
+}
+
+// Text that stays legible on `background`.
+QColor TextColorOn(const QColor& background) {
+  const int lightness =
+      (299 * background.red() + 587 * background.green() + 114 * background.blue()) / 1000;
+  return lightness >= 128 ? Qt::black : Qt::white;
+}
+
+// The portal's identifier of a top-level window; a Wayland window has none without an export
+// protocol that Qt does not offer, and the portal accepts an empty one.
+QString PortalParentWindow(QWidget& window) {
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    return QStringLiteral("x11:") + QString::number(window.winId(), 16);
+  }
+  return {};
+}
+
+const QString kPickHint = QStringLiteral("Press Enter to pick a colour from the screen");
+const QString kNoPicker = QStringLiteral("The desktop portal offers no colour picker");
+
+}  // namespace
+
+SamplerLayout CDialogMain::SamplerLayoutNow() const {
+  return SamplerLayoutOf({samplerSource.left(), samplerSource.top(),
+                          samplerSource.left() + samplerSource.width(),
+                          samplerSource.top() + samplerSource.height()});
+}
+
+QRect CDialogMain::SamplerViewArea() const {
+  return ToQRect(SamplerLayoutNow().view);
+}
+
+void CDialogMain::DrawSampler(QPainter& painter) {
+  const SamplerLayout layout = SamplerLayoutNow();
+  const QRect view = ToQRect(layout.view);
+  const QRect swatch = ToQRect(layout.swatch);
+
+  if (screen) {
+    const std::optional<SamplerBlock> block = ComposeSamplerBlock(*screen);
+    screenReadable = block.has_value();
+    if (block) {
+      sampledColor = block->cursorColor;
+      // Each screen pixel becomes a block of kSamplerZoom x kSamplerZoom window pixels,
+      // unblended, also on a scaled display, where the square's pixels are physical ones.
+      painter.drawImage(view, BlockImage(*block));
+    } else {
+      DrawUnreadable(painter, view, QStringLiteral("Screen cannot be read"));
+    }
+    DrawRectangleOutline(painter, layout.marker, kSamplerPen, Qt::black);
+  } else {
+    // The picked pixel magnified fills the whole view; samplerMessage writes on it.
+    painter.fillRect(view, screenReadable ? ToQColor(sampledColor) : kUnreadableFill);
+  }
+  DrawRectangleOutline(painter, layout.viewFrame, kSamplerPen, Qt::black);
+  DrawRectangleOutline(painter, layout.swatchFrame, kSamplerPen, Qt::black);
+
+  if (screenReadable) {
+    painter.fillRect(swatch, ToQColor(sampledColor));
+  } else {
+    DrawUnreadable(painter, swatch, QString());
+  }
+  ShowSampledFields();
+}
+
+void CDialogMain::ShowSampledFields() {
+  const bool known = screenReadable;
+  SetFieldText(sampledRedEdit, known ? QString::number(RedOf(sampledColor)) : QString());
+  SetFieldText(sampledGreenEdit, known ? QString::number(GreenOf(sampledColor)) : QString());
+  SetFieldText(sampledBlueEdit, known ? QString::number(BlueOf(sampledColor)) : QString());
+}
+
+void CDialogMain::OnTimer() {
+  if (!samplerCheck->isChecked()) {
+    return;
+  }
+  const std::lock_guard<std::recursive_mutex> lock(drawLock);
+  // The view and the swatch with their 2-pixel frames; nothing else needs the pass's picture.
+  const SamplerLayout layout = SamplerLayoutNow();
+  repaint(ToQRect(layout.view).united(ToQRect(layout.swatch)).adjusted(-2, -2, 2, 2));
+}
+
+void CDialogMain::TakeSampledColor() {
+  // Where no client may read the screen, Enter asks the desktop's picker instead.
+  if (picker) {
+    StartPick();
+    return;
+  }
+  if (!screenReadable) {
+    return;
+  }
+  newColor = sampledColor;
+  ShowNewColor();
+}
+
+void CDialogMain::SetUpPicker() {
+  // There is no live view for the box to stop.
+  samplerCheck->setEnabled(false);
+  samplerMessage = new QLabel(kPickHint, this);
+  samplerMessage->setObjectName(QStringLiteral("samplerMessage"));
+  samplerMessage->setGeometry(SamplerViewArea());
+  samplerMessage->setAlignment(Qt::AlignCenter);
+  samplerMessage->setWordWrap(true);
+  // A click on the view reaches the dialog, which starts a pick.
+  samplerMessage->setAttribute(Qt::WA_TransparentForMouseEvents);
+  QPalette palette = samplerMessage->palette();
+  palette.setColor(QPalette::WindowText, TextColorOn(kUnreadableFill));
+  samplerMessage->setPalette(palette);
+  connect(picker, &PortalColorPicker::ColorPicked, this, &CDialogMain::OnColorPicked);
+  connect(picker, &PortalColorPicker::AvailabilityChanged, this,
+          &CDialogMain::OnPickerAvailability);
+  picker->Probe();
+}
+
+void CDialogMain::StartPick() {
+  picker->Pick(PortalParentWindow(*this));
+}
+
+void CDialogMain::OnColorPicked(ColorValue color) {
+  sampledColor = color;
+  screenReadable = true;
+  ShowSampledFields();
+  QPalette palette = samplerMessage->palette();
+  palette.setColor(QPalette::WindowText, TextColorOn(ToQColor(color)));
+  samplerMessage->setPalette(palette);
+  const SamplerLayout layout = SamplerLayoutNow();
+  update(ToQRect(layout.view).united(ToQRect(layout.swatch)));
+  // The picked colour becomes the new colour, as Enter makes the sampled one.
+  newColor = color;
+  ShowNewColor();
+}
+
+void CDialogMain::OnPickerAvailability(bool available) {
+  samplerMessage->setText(available ? kPickHint : kNoPicker);
+}
+
+}  // namespace velmora

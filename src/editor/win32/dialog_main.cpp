@@ -1,0 +1,759 @@
+#include "editor/win32/dialog_main.h"
+
+#include <windowsx.h>
+
+#include <string>
+#include <utility>
+
+#include "editor/color_list_rules.h"
+#include "editor/color_value.h"
+#include "editor/dialog_template.h"
+#include "editor/palette_image.h"
+#include "editor/win32/desktop_color_table_user.h"
+#include "editor/win32/window_text.h"
+#include "editor/window_texts.h"
+#include "markup/markup_document.h"
+
+namespace velmora {
+
+namespace {
+
+using Template = MainDialogTemplate;
+
+constexpr UINT kSamplerPeriodMs = 50;
+constexpr UINT_PTR kSamplerTimer = 1;
+// What the sampler shows where the screen cannot be read.
+constexpr ColorValue kUnreadableFill = 0x808080;
+
+COLORREF ToColorRef(ColorValue color) {
+  // Bits 24-31, which a table read from a file may carry, play no part in what is shown.
+  return static_cast<COLORREF>(color & 0xFFFFFF);
+}
+
+std::wstring Decimal(int value) {
+  return std::to_wstring(value);
+}
+
+// The dialog manager would scale the controls again at a change of DPI; the dialog places them
+// itself. The function is looked up, as older systems lack it.
+void KeepDialogFromRescaling(HWND window) {
+  using SetBehavior = BOOL(WINAPI*)(HWND, DIALOG_DPI_CHANGE_BEHAVIORS, DIALOG_DPI_CHANGE_BEHAVIORS);
+  HMODULE user32 = GetModuleHandleW(L"user32.dll");
+  if (user32 == nullptr) {
+    return;
+  }
+  if (auto set = reinterpret_cast<SetBehavior>(
+          reinterpret_cast<void*>(GetProcAddress(user32, "SetDialogDpiChangeBehavior")))) {
+    set(window, DDC_DISABLE_ALL, DDC_DISABLE_ALL);
+  }
+}
+
+ScrollRequest ScrollRequestOf(int code) {
+  switch (code) {
+    case SB_LINEUP:
+      return ScrollRequest::LineUp;
+    case SB_LINEDOWN:
+      return ScrollRequest::LineDown;
+    case SB_PAGEUP:
+      return ScrollRequest::PageUp;
+    case SB_PAGEDOWN:
+      return ScrollRequest::PageDown;
+    case SB_THUMBPOSITION:
+      return ScrollRequest::ThumbPosition;
+    case SB_THUMBTRACK:
+      return ScrollRequest::ThumbTrack;
+    case SB_TOP:
+      return ScrollRequest::Top;
+    case SB_BOTTOM:
+      return ScrollRequest::Bottom;
+    default:
+      return ScrollRequest::EndScroll;
+  }
+}
+
+}  // namespace
+
+CDialogMain::CDialogMain(HINSTANCE instance, std::string documentsFolder, ColorTableUser& user,
+                         ScreenSource& screen)
+    : instance_(instance),
+      documentsFolder_(std::move(documentsFolder)),
+      user_(user),
+      screen_(screen) {
+  CreateDialogParamW(instance, MAKEINTRESOURCEW(Template::kId), nullptr, DialogProc,
+                     reinterpret_cast<LPARAM>(this));
+}
+
+CDialogMain::~CDialogMain() {
+  if (window_ != nullptr) {
+    DestroyWindow(window_);
+  }
+  for (HGDIOBJ object : {static_cast<HGDIOBJ>(listFont_), static_cast<HGDIOBJ>(dialogFont_),
+                         static_cast<HGDIOBJ>(palette_)}) {
+    if (object != nullptr) {
+      DeleteObject(object);
+    }
+  }
+  if (bigIcon_ != nullptr) {
+    DestroyIcon(bigIcon_);
+  }
+  if (smallIcon_ != nullptr) {
+    DestroyIcon(smallIcon_);
+  }
+}
+
+void CDialogMain::RunModal() {
+  MSG message;
+  while (window_ != nullptr && GetMessageW(&message, nullptr, 0, 0) > 0) {
+    if (!PreTranslateMessage(message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+}
+
+bool CDialogMain::PreTranslateMessage(MSG& message) {
+  if (window_ == nullptr) {
+    return false;
+  }
+  if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN &&
+      (message.hwnd == window_ || IsChild(window_, message.hwnd))) {
+    // Also a held key's repeats: each takes the colour again. Enter never presses a button.
+    if (screenReadable_) {
+      newColor_ = sampledColor_;
+      ShowNewColor();
+    }
+    return true;
+  }
+  return IsDialogMessageW(window_, &message) != 0;
+}
+
+INT_PTR CALLBACK CDialogMain::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_INITDIALOG) {
+    auto* self = reinterpret_cast<CDialogMain*>(lParam);
+    SetWindowLongPtrW(window, DWLP_USER, lParam);
+    self->window_ = window;
+    self->OnInitDialog();
+    return TRUE;
+  }
+  auto* self = reinterpret_cast<CDialogMain*>(GetWindowLongPtrW(window, DWLP_USER));
+  if (self == nullptr) {
+    return FALSE;
+  }
+  if (message == WM_NCDESTROY) {
+    self->window_ = nullptr;
+    return FALSE;
+  }
+  return self->HandleMessage(message, wParam, lParam);
+}
+
+INT_PTR CDialogMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COMMAND:
+      OnCommand(LOWORD(wParam), HIWORD(wParam));
+      return TRUE;
+    case WM_PAINT: {
+      PAINTSTRUCT paint;
+      HDC dc = BeginPaint(window_, &paint);
+      if (IsIconic(window_)) {
+        // Minimised, the dialog shows the program's icon in the middle of its client area.
+        SendMessageW(window_, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+        RECT client{};
+        GetClientRect(window_, &client);
+        const int width = GetSystemMetricsForDpi(SM_CXICON, static_cast<UINT>(dpi_));
+        const int height = GetSystemMetricsForDpi(SM_CYICON, static_cast<UINT>(dpi_));
+        DrawIconEx(dc, (client.right - width + 1) / 2, (client.bottom - height + 1) / 2, bigIcon_,
+                   width, height, 0, nullptr, DI_NORMAL);
+      } else {
+        Paint(dc);
+      }
+      EndPaint(window_, &paint);
+      return TRUE;
+    }
+    case WM_PRINTCLIENT:
+      Paint(reinterpret_cast<HDC>(wParam));
+      return TRUE;
+    case WM_TIMER:
+      OnTimer();
+      return TRUE;
+    case WM_LBUTTONDOWN: {
+      const PixelPoint at = Layout(lParam);
+      ListClick(at.x, at.y);
+      if (InPickRegion(at.x, at.y)) {
+        PickScreenColor();
+      }
+      return TRUE;
+    }
+    case WM_MOUSEMOVE: {
+      const PixelPoint at = Layout(lParam);
+      if ((wParam & MK_LBUTTON) != 0 && InPickRegion(at.x, at.y)) {
+        PickScreenColor();
+      }
+      return TRUE;
+    }
+    case WM_VSCROLL:
+      if (reinterpret_cast<HWND>(lParam) == Item(Template::kListScrollBar.id)) {
+        OnVerticalScroll(static_cast<int>(wParam));
+      }
+      return TRUE;
+    case WM_QUERYDRAGICON:
+      return reinterpret_cast<INT_PTR>(bigIcon_);
+    case WM_DPICHANGED: {
+      dpi_ = HIWORD(wParam);
+      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
+      SetWindowPos(window_, nullptr, suggested->left, suggested->top,
+                   suggested->right - suggested->left, suggested->bottom - suggested->top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
+      LayOut();
+      CreateListFont();
+      SetIcons();
+      SetPalettePicture();
+      InvalidateRect(window_, nullptr, TRUE);
+      return TRUE;
+    }
+    case WM_DESTROY:
+      if (timerId_ != 0) {
+        KillTimer(window_, timerId_);
+        timerId_ = 0;
+      }
+      return FALSE;
+    default:
+      return FALSE;
+  }
+}
+
+void CDialogMain::OnInitDialog() {
+  if (auto* desktopUser = dynamic_cast<DesktopColorTableUser*>(&user_)) {
+    desktopUser->SetOwner(window_);
+  }
+  dpi_ = static_cast<int>(GetDpiForWindow(window_));
+  KeepDialogFromRescaling(window_);
+  LayOut();
+  CreateListFont();
+  SetPalettePicture();
+  LoadAtStartup(tableModel_, documentsFolder_, user_);
+  SetIcons();
+  CheckDlgButton(window_, Template::kSamplerCheck.id, BST_CHECKED);
+  timerId_ = SetTimer(window_, kSamplerTimer, kSamplerPeriodMs, nullptr);
+  SetWindowTextW(Item(Template::kNameEdit.id), WideFromCodePage(kInitialColorName).c_str());
+  SetScrollMaximum(ScrollMaximumFor(static_cast<int>(tableModel_.currentColors.size())));
+  ShowNewColor();
+}
+
+void CDialogMain::OnCommand(int id, int code) {
+  if (code == EN_CHANGE) {
+    if (id == Template::kRedEdit.id || id == Template::kGreenEdit.id ||
+        id == Template::kBlueEdit.id) {
+      OnColorEditChanged(id);
+    }
+    return;
+  }
+  if (code != BN_CLICKED) {
+    return;
+  }
+  switch (id) {
+    case IDOK:  // Exit
+      if (ConfirmExit(tableModel_, documentsFolder_, user_)) {
+        End(IDOK);
+      }
+      break;
+    case IDCANCEL:  // Escape and the close box leave at once, without saving
+      End(IDCANCEL);
+      break;
+    case Template::kAddButton.id:
+      OnAdd();
+      break;
+    case Template::kRemoveButton.id:
+      OnRemove();
+      break;
+    case Template::kUpButton.id:
+      if (tableModel_.MoveSelectedUp()) {
+        InvalidateList();
+      }
+      break;
+    case Template::kDownButton.id:
+      if (tableModel_.MoveSelectedDown()) {
+        InvalidateList();
+      }
+      break;
+    case Template::kTopButton.id:
+      if (tableModel_.MoveSelectedToTop()) {
+        ScrollToIndex(0);
+        InvalidateList();
+      }
+      break;
+    case Template::kBottomButton.id:
+      if (tableModel_.MoveSelectedToBottom()) {
+        ScrollToIndex(static_cast<int>(tableModel_.currentColors.size()) - 1);
+        InvalidateList();
+      }
+      break;
+    case Template::kImportButton.id:
+      if (ImportColorTable(tableModel_, user_)) {
+        RefreshListAfterReset();
+      }
+      break;
+    case Template::kExportButton.id:
+      ExportColorTable(tableModel_, user_);
+      break;
+    case Template::kSaveButton.id:
+      SaveColorTable(tableModel_, documentsFolder_, user_);
+      break;
+    case Template::kResetStartupButton.id:
+      if (ResetToStartup(tableModel_, user_)) {
+        RefreshListAfterReset();
+      }
+      break;
+    case Template::kResetFactoryButton.id:
+      if (ResetToFactory(tableModel_, user_)) {
+        RefreshListAfterReset();
+      }
+      break;
+    default:
+      break;
+  }
+}
+
+void CDialogMain::End(int result) {
+  result_ = result;
+  DestroyWindow(window_);
+}
+
+void CDialogMain::LayOut() {
+  // The children come in the template's order.
+  HWND child = GetWindow(window_, GW_CHILD);
+  for (const TemplateControl& control : Template::kControls) {
+    if (child == nullptr) {
+      break;
+    }
+    PixelRect place = ClientRectOf(control.rect);
+    if (control.kind == ControlKind::Picture) {
+      place.right = place.left + kPaletteWidth;
+      place.bottom = place.top + kPaletteHeight;
+    }
+    const RECT device = Device(place);
+    SetWindowPos(child, nullptr, device.left, device.top, device.right - device.left,
+                 device.bottom - device.top, SWP_NOZORDER | SWP_NOACTIVATE);
+    child = GetWindow(child, GW_HWNDNEXT);
+  }
+  RECT frame{0, 0, Device(kClientWidth), Device(kClientHeight)};
+  AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
+                           static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)),
+                           static_cast<UINT>(dpi_));
+  SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+               SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+
+  // The template's 8-point shell font at this DPI.
+  HFONT font = CreateFontW(-MulDiv(8, dpi_, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
+                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
+                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Shell Dlg");
+  if (font != nullptr) {
+    for (HWND each = GetWindow(window_, GW_CHILD); each != nullptr;
+         each = GetWindow(each, GW_HWNDNEXT)) {
+      SendMessageW(each, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
+    }
+    if (dialogFont_ != nullptr) {
+      DeleteObject(dialogFont_);
+    }
+    dialogFont_ = font;
+  }
+}
+
+void CDialogMain::SetIcons() {
+  const auto load = [this](int metricX, int metricY) {
+    return static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(Template::kIconId), IMAGE_ICON,
+                                         GetSystemMetricsForDpi(metricX, static_cast<UINT>(dpi_)),
+                                         GetSystemMetricsForDpi(metricY, static_cast<UINT>(dpi_)),
+                                         LR_DEFAULTCOLOR));
+  };
+  HICON big = load(SM_CXICON, SM_CYICON);
+  HICON small = load(SM_CXSMICON, SM_CYSMICON);
+  SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
+  SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
+  if (bigIcon_ != nullptr) {
+    DestroyIcon(bigIcon_);
+  }
+  if (smallIcon_ != nullptr) {
+    DestroyIcon(smallIcon_);
+  }
+  bigIcon_ = big;
+  smallIcon_ = small;
+}
+
+void CDialogMain::SetPalettePicture() {
+  // At 96 dots per inch the picture shows bitmap 129 as the template loaded it; elsewhere a copy
+  // scaled as the rest of the layout, each of its pixels a block.
+  if (dpi_ == 96 && palette_ == nullptr) {
+    return;
+  }
+  HBITMAP source = static_cast<HBITMAP>(
+      LoadImageW(instance_, MAKEINTRESOURCEW(Template::kPaletteBitmapId), IMAGE_BITMAP, 0, 0, 0));
+  if (source == nullptr) {
+    return;
+  }
+  const int width = Device(kPaletteWidth);
+  const int height = Device(kPaletteHeight);
+  HDC screen = GetDC(window_);
+  HBITMAP scaled = CreateCompatibleBitmap(screen, width, height);
+  HDC from = CreateCompatibleDC(screen);
+  HDC to = CreateCompatibleDC(screen);
+  HGDIOBJ oldFrom = SelectObject(from, source);
+  HGDIOBJ oldTo = SelectObject(to, scaled);
+  SetStretchBltMode(to, COLORONCOLOR);
+  StretchBlt(to, 0, 0, width, height, from, 0, 0, kPaletteWidth, kPaletteHeight, SRCCOPY);
+  SelectObject(from, oldFrom);
+  SelectObject(to, oldTo);
+  DeleteDC(from);
+  DeleteDC(to);
+  ReleaseDC(window_, screen);
+  DeleteObject(source);
+  HWND picture = Item(Template::kPalette.id);
+  HGDIOBJ previous = reinterpret_cast<HGDIOBJ>(
+      SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(scaled)));
+  // The one that the template loaded belongs to the control; ours are freed here.
+  if (previous != nullptr && previous == palette_) {
+    DeleteObject(previous);
+  }
+  palette_ = scaled;
+  const RECT place = Device(ClientRectOf(Template::kPalette.rect));
+  SetWindowPos(picture, nullptr, place.left, place.top, width, height,
+               SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void CDialogMain::CreateListFont() {
+  // A positive height asks for the character cell, ascent and descent together.
+  HFONT font = CreateFontW(Device(kListFontHeight), 0, 0, 0, kListFontWeight, FALSE, FALSE, FALSE,
+                           ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                           DEFAULT_PITCH | FF_DONTCARE, L"Arial");
+  if (font == nullptr) {
+    return;
+  }
+  if (listFont_ != nullptr) {
+    DeleteObject(listFont_);
+  }
+  listFont_ = font;
+}
+
+RECT CDialogMain::Device(const PixelRect& rect) const {
+  const PixelRect scaled = ScaleToDpi(rect, dpi_);
+  return {scaled.left, scaled.top, scaled.right, scaled.bottom};
+}
+
+int CDialogMain::Device(int pixels) const {
+  return ScaleToDpi(pixels, dpi_);
+}
+
+PixelPoint CDialogMain::Layout(LPARAM clientPoint) const {
+  return {UnscaleFromDpi(GET_X_LPARAM(clientPoint), dpi_),
+          UnscaleFromDpi(GET_Y_LPARAM(clientPoint), dpi_)};
+}
+
+void CDialogMain::Invalidate(const PixelRect& area, bool erase) {
+  const RECT device = Device(area);
+  InvalidateRect(window_, &device, erase ? TRUE : FALSE);
+}
+
+void CDialogMain::Paint(HDC dc) {
+  const std::lock_guard<std::recursive_mutex> lock(drawLock_);
+  DrawColorList(dc);
+  // Every repaint samples the screen, so the fields follow the cursor also without the timer.
+  DrawSampler(dc);
+  DrawColorPanel(dc);
+}
+
+void CDialogMain::FillLayoutRect(HDC dc, const PixelRect& rect, ColorValue color) const {
+  const RECT device = Device(rect);
+  const COLORREF previous = SetBkColor(dc, ToColorRef(color));
+  ExtTextOutW(dc, 0, 0, ETO_OPAQUE, &device, nullptr, 0, nullptr);
+  SetBkColor(dc, previous);
+}
+
+void CDialogMain::DrawOutline(HDC dc, const PixelRect& rect, int penWidth, ColorValue color) const {
+  for (const PixelRect& band : OutlineBands(rect, penWidth)) {
+    FillLayoutRect(dc, band, color);
+  }
+}
+
+void CDialogMain::DrawColorList(HDC dc) {
+  const ListScheme& scheme = ListSchemes[static_cast<std::size_t>(backgroundScheme_)];
+  FillLayoutRect(dc, kListArea, 0x000000);
+  FillLayoutRect(dc,
+                 {kListArea.left + kListFramePen, kListArea.top + kListFramePen,
+                  kListArea.right - kListFramePen, kListArea.bottom - kListFramePen},
+                 scheme.background);
+
+  const int previousMode = SetBkMode(dc, TRANSPARENT);
+  const HGDIOBJ previousFont = SelectObject(dc, listFont_);
+  const COLORREF previousText = SetTextColor(dc, ToColorRef(scheme.text));
+  const int count = static_cast<int>(tableModel_.currentColors.size());
+  const std::wstring countText = Decimal(count);
+  TextOutW(dc, Device(kCountTextAt.x), Device(kCountTextAt.y), countText.c_str(),
+           static_cast<int>(countText.size()));
+  TextOutW(dc, Device(kLetterTextAt.x), Device(kLetterTextAt.y), showCodes_ == 0 ? L"N" : L"C", 1);
+
+  for (int i = 0; i < static_cast<int>(ListSchemes.size()); ++i) {
+    FillLayoutRect(dc, SchemeSwatchRect(i), ListSchemes[static_cast<std::size_t>(i)].background);
+  }
+  DrawOutline(dc, ChosenSchemeOutline(backgroundScheme_), kChosenSchemePen, scheme.text);
+
+  const RECT clip = Device(kRowTextClip);
+  const auto rowText = [&](int column, int y, const std::wstring& text) {
+    ExtTextOutW(dc, Device(column), Device(y), ETO_CLIPPED, &clip, text.c_str(),
+                static_cast<UINT>(text.size()), nullptr);
+  };
+  int index = ScrollPosition();
+  for (int row = 0; row < VisibleRows && index < count; ++row, ++index) {
+    const int y = RowTop(row);
+    const ColorEntry& entry = tableModel_.currentColors[static_cast<std::size_t>(index)];
+    if (index == tableModel_.selectedIndex) {
+      FillLayoutRect(dc, RowHighlightRect(y), kHighlightColor);
+    }
+    FillLayoutRect(dc, RowSwatchRect(y), entry.color);
+    if (showCodes_ == 0) {
+      rowText(kRowTextColumns[0], y, WideFromCodePage(entry.name));
+    } else {
+      const int channels[] = {RedOf(entry.color), GreenOf(entry.color), BlueOf(entry.color)};
+      for (std::size_t k = 0; k < kRowTextColumns.size(); ++k) {
+        rowText(kRowTextColumns[k], y, Decimal(channels[k]));
+      }
+    }
+  }
+  SetTextColor(dc, previousText);
+  SelectObject(dc, previousFont);
+  SetBkMode(dc, previousMode);
+}
+
+void CDialogMain::ListClick(int x, int y) {
+  const ListHit hit = ListHitAt(x, y, ScrollPosition());
+  switch (hit.kind) {
+    case ListHit::Kind::ToggleCodes:
+      showCodes_ = showCodes_ == 0 ? 1 : 0;
+      InvalidateList();
+      break;
+    case ListHit::Kind::ChooseScheme:
+      backgroundScheme_ = hit.value;
+      InvalidateList();
+      break;
+    case ListHit::Kind::SelectEntry:
+      if (tableModel_.SelectIndex(hit.value)) {
+        InvalidateList();
+      }
+      break;
+    case ListHit::Kind::Nothing:
+      break;
+  }
+}
+
+void CDialogMain::OnVerticalScroll(int request) {
+  HWND bar = Item(Template::kListScrollBar.id);
+  SCROLLINFO info{};
+  info.cbSize = sizeof info;
+  info.fMask = SIF_RANGE | SIF_POS | SIF_TRACKPOS;
+  GetScrollInfo(bar, SB_CTL, &info);
+  // The request carries 16 bits of the thumb's place; a longer range needs the 32-bit one.
+  const int carried = HIWORD(static_cast<DWORD>(request));
+  const int track = info.nMax > 0xFFFF ? info.nTrackPos : carried;
+  const int next = NextScrollPosition(ScrollRequestOf(LOWORD(static_cast<DWORD>(request))),
+                                      info.nPos, track, info.nMax);
+  if (next != info.nPos) {
+    SetScrollPos(bar, SB_CTL, next, TRUE);
+    InvalidateList();
+  }
+}
+
+int CDialogMain::ScrollPosition() const {
+  return GetScrollPos(Item(Template::kListScrollBar.id), SB_CTL);
+}
+
+void CDialogMain::SetScrollMaximum(int maximum) {
+  // A position beyond the new range moves to its end with the bar.
+  SetScrollRange(Item(Template::kListScrollBar.id), SB_CTL, 0, maximum, TRUE);
+}
+
+void CDialogMain::ScrollToIndex(int index) {
+  HWND bar = Item(Template::kListScrollBar.id);
+  int minimum = 0;
+  int maximum = 0;
+  GetScrollRange(bar, SB_CTL, &minimum, &maximum);
+  SetScrollPos(bar, SB_CTL, ScrollPositionForIndex(index, minimum, maximum), TRUE);
+}
+
+void CDialogMain::RefreshListAfterReset() {
+  SetScrollMaximum(ScrollMaximumFor(static_cast<int>(tableModel_.currentColors.size())));
+  SetScrollPos(Item(Template::kListScrollBar.id), SB_CTL, 0, TRUE);
+  InvalidateList();
+}
+
+void CDialogMain::InvalidateList() {
+  Invalidate(kListArea, true);
+}
+
+void CDialogMain::OnAdd() {
+  // color.xml keeps names in the system's code page: a name that it cannot hold is refused.
+  const std::optional<std::string> name =
+      CodePageFromWide(WindowTextOf(Item(Template::kNameEdit.id)));
+  if (!name) {
+    user_.ShowMessage(std::string(kNameOutsideCodePageMessage));
+    return;
+  }
+  // The file could not be read back with such a name, and the next start would find no table.
+  if (!CanWriteMarkupText(*name)) {
+    user_.ShowMessage(std::string(kNameNotStorableMessage));
+    return;
+  }
+  const ColorValue color = ColorFromChannelTexts(ChannelText(Template::kRedEdit.id),
+                                                 ChannelText(Template::kGreenEdit.id),
+                                                 ChannelText(Template::kBlueEdit.id));
+  const AddColorResult result = tableModel_.AddColor(*name, color);
+  if (result.status == AddColorStatus::AlreadyInList) {
+    user_.ShowMessage(std::string(kColorAlreadyListedMessage));
+    ScrollToIndex(result.index);
+    InvalidateList();
+    return;
+  }
+  InvalidateList();
+  const int count = static_cast<int>(tableModel_.currentColors.size());
+  if (count >= VisibleRows) {
+    // The position stays, so an entry inserted above the first row is out of sight.
+    SetScrollMaximum(count - VisibleRows);
+  }
+}
+
+void CDialogMain::OnRemove() {
+  if (tableModel_.RemoveSelected()) {
+    InvalidateList();
+    SetScrollMaximum(ScrollMaximumFor(static_cast<int>(tableModel_.currentColors.size())));
+  }
+}
+
+void CDialogMain::DrawColorPanel(HDC dc) {
+  FillLayoutRect(dc, CurrentColorBox(), newColor_);
+  const std::array<ColorValue, 10> related = RelatedColors(newColor_);
+  for (std::size_t k = 0; k < related.size(); ++k) {
+    FillLayoutRect(dc, RelatedColorBox(static_cast<int>(k)), related[k]);
+  }
+}
+
+void CDialogMain::PickScreenColor() {
+  const std::optional<ColorValue> color = ReadCursorPixel(screen_);
+  if (!color) {
+    return;  // no colour is better than a wrong one
+  }
+  newColor_ = *color;
+  ShowNewColor();
+}
+
+void CDialogMain::ShowNewColor() {
+  settingEdits_ = 1;
+  SetWindowTextW(Item(Template::kRedEdit.id), Decimal(RedOf(newColor_)).c_str());
+  SetWindowTextW(Item(Template::kGreenEdit.id), Decimal(GreenOf(newColor_)).c_str());
+  SetWindowTextW(Item(Template::kBlueEdit.id), Decimal(BlueOf(newColor_)).c_str());
+  settingEdits_ = 0;
+  Invalidate(kColorPanelArea, false);
+}
+
+void CDialogMain::ReadColorEdits() {
+  newColor_ = ColorFromChannelTexts(ChannelText(Template::kRedEdit.id),
+                                    ChannelText(Template::kGreenEdit.id),
+                                    ChannelText(Template::kBlueEdit.id));
+  // The texts stay as typed: an empty edit stays empty while its channel is 0.
+  Invalidate(kColorPanelArea, false);
+}
+
+void CDialogMain::OnColorEditChanged(int id) {
+  if (settingEdits_ != 0) {
+    return;
+  }
+  // The corrected text comes back through this handler, which then reads the edits.
+  if (const auto corrected = CorrectedChannelText(DecimalFromText(ChannelText(id)))) {
+    SetWindowTextW(Item(id), WideFromCodePage(*corrected).c_str());
+  }
+  ReadColorEdits();
+}
+
+std::string CDialogMain::ChannelText(int id) const {
+  // Characters beyond the code page end the number as any other non-digit does.
+  const std::wstring text = WindowTextOf(Item(id));
+  std::string narrow;
+  narrow.reserve(text.size());
+  for (wchar_t c : text) {
+    narrow.push_back(c < 0x80 ? static_cast<char>(c) : '?');
+  }
+  return narrow;
+}
+
+void CDialogMain::DrawSampler(HDC dc) {
+  const SamplerLayout layout = SamplerLayoutOf(kSamplerSource);
+  const std::optional<SamplerBlock> block = ComposeSamplerBlock(screen_);
+  screenReadable_ = block.has_value();
+  if (block) {
+    sampledColor_ = block->cursorColor;
+    // The square's pixels in a 20 x 20 bitmap, stretched 4 times (and by the DPI) as a plain
+    // copy, each pixel a block.
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = kSamplerSquare;
+    info.bmiHeader.biHeight = -kSamplerSquare;
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 32;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP square = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HDC memory = square != nullptr ? CreateCompatibleDC(dc) : nullptr;
+    if (memory != nullptr) {
+      auto* pixels = static_cast<std::uint32_t*>(bits);
+      for (int row = 0; row < kSamplerSquare; ++row) {
+        for (int column = 0; column < kSamplerSquare; ++column) {
+          const ColorValue color = block->At(column, row);
+          pixels[row * kSamplerSquare + column] =
+              static_cast<std::uint32_t>(RedOf(color) << 16 | GreenOf(color) << 8 | BlueOf(color));
+        }
+      }
+      HGDIOBJ previous = SelectObject(memory, square);
+      const RECT view = Device(layout.view);
+      const int previousMode = SetStretchBltMode(dc, COLORONCOLOR);
+      StretchBlt(dc, view.left, view.top, view.right - view.left, view.bottom - view.top, memory, 0,
+                 0, kSamplerSquare, kSamplerSquare, SRCCOPY);
+      SetStretchBltMode(dc, previousMode);
+      SelectObject(memory, previous);
+      DeleteDC(memory);
+    }
+    if (square != nullptr) {
+      DeleteObject(square);
+    }
+    DrawOutline(dc, layout.marker, kSamplerPen, 0x000000);
+  } else {
+    FillLayoutRect(dc, layout.view, kUnreadableFill);
+  }
+  DrawOutline(dc, layout.viewFrame, kSamplerPen, 0x000000);
+  DrawOutline(dc, layout.swatchFrame, kSamplerPen, 0x000000);
+  FillLayoutRect(dc, layout.swatch, screenReadable_ ? sampledColor_ : kUnreadableFill);
+  ShowSampledFields();
+}
+
+void CDialogMain::ShowSampledFields() {
+  const int channels[] = {RedOf(sampledColor_), GreenOf(sampledColor_), BlueOf(sampledColor_)};
+  const int ids[] = {Template::kSampledRedEdit.id, Template::kSampledGreenEdit.id,
+                     Template::kSampledBlueEdit.id};
+  for (int k = 0; k < 3; ++k) {
+    const std::wstring text = screenReadable_ ? Decimal(channels[k]) : std::wstring();
+    // Only a changed text is written, so that an unchanged field is not repainted at every pass.
+    HWND field = Item(ids[k]);
+    if (WindowTextOf(field) != text) {
+      SetWindowTextW(field, text.c_str());
+    }
+  }
+}
+
+void CDialogMain::OnTimer() {
+  if (IsDlgButtonChecked(window_, Template::kSamplerCheck.id) != BST_CHECKED) {
+    return;
+  }
+  const std::lock_guard<std::recursive_mutex> lock(drawLock_);
+  HDC dc = GetDC(window_);
+  if (dc != nullptr) {
+    DrawSampler(dc);
+    ReleaseDC(window_, dc);
+  }
+}
+
+}  // namespace velmora

@@ -1,0 +1,23 @@
+// The fixed texts of Velmora's window that both front-ends show.
+#pragma once
+
+#include <string_view>
+
+namespace velmora {
+
+// The title of every message box and question.
+inline constexpr std::string_view kProgramTitle = "Velmora";
+// What the name edit holds at start.
+inline constexpr std::string_view kInitialColorName = "Royal Blue";
+// Add of a colour that the table already holds.
+inline constexpr std::string_view kColorAlreadyListedMessage = "The color already in the list.";
+// Add of a name that the file could not be read back with.
+inline constexpr std::string_view kNameNotStorableMessage =
+    "The name cannot be stored: a double quote needs a backslash before it, and a name cannot end "
+    "with a backslash.";
+// Add of a name with a character outside the system's code page, in which the file keeps names.
+inline constexpr std::string_view kNameOutsideCodePageMessage =
+    "The name cannot be stored: it holds a character that the system's code page cannot "
+    "represent.";
+
+}  // namespace velmora

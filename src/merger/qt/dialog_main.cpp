@@ -1,0 +1,346 @@
+#include "merger/qt/dialog_main.h"
+
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QFile>
+#include <QGroupBox>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <algorithm>
+
+#include "merger/dialog_templates.h"
+#include "merger/main_dialog_rules.h"
+#include "merger/qt/dialog_progress.h"
+#include "merger/qt/dialog_units.h"
+#include "merger/qt/file_list.h"
+#include "merger/qt/merger_user.h"
+#include "merger/qt/utf8_text.h"
+#include "merger/stored_lists.h"
+
+namespace quorlin {
+
+namespace {
+
+using Main = MainDialogTemplate;
+
+// The settings as QSettings keeps them: ~/.config/Plumvantor/Quorlin.conf on Linux.
+class QtSettingsStore : public SettingsStore {
+ public:
+  explicit QtSettingsStore(QSettings& settings) : settings_(settings) {}
+
+  std::size_t ValueCount() override { return static_cast<std::size_t>(settings_.allKeys().size()); }
+  std::optional<std::int64_t> ReadNumber(std::string_view name) override {
+    bool isNumber = false;
+    const int number = settings_.value(FromUtf8(name)).toInt(&isNumber);
+    if (!isNumber)
+      return std::nullopt;
+    return number;
+  }
+  std::string ReadText(std::string_view name) override {
+    return ToUtf8(settings_.value(FromUtf8(name)).toString());
+  }
+  void WriteNumber(std::string_view name, std::uint32_t number) override {
+    settings_.setValue(FromUtf8(name), qint64(number));
+  }
+  void WriteText(std::string_view name, std::string_view text) override {
+    settings_.setValue(FromUtf8(name), FromUtf8(text));
+  }
+
+ private:
+  QSettings& settings_;
+};
+
+QPushButton* MakeButton(const TemplateControl& control, const QString& name, QWidget* parent) {
+  auto* button = new QPushButton(FromUtf8(control.text), parent);
+  button->setObjectName(name);
+  button->setGeometry(DialogUnitsToPixels(control.rect));
+  return button;
+}
+
+void MakeFrame(const TemplateControl& control, const QString& name, QWidget* parent) {
+  auto* frame = new QGroupBox(FromUtf8(control.text), parent);
+  frame->setObjectName(name);
+  frame->setGeometry(DialogUnitsToPixels(control.rect));
+}
+
+CFileList* MakeFileList(FileListKind kind, const TemplateControl& control, const QString& name,
+                        QWidget* parent) {
+  auto* list = new CFileList(kind, parent);
+  list->setObjectName(name);
+  list->setGeometry(DialogUnitsToPixels(control.rect));
+  list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+  list->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  return list;
+}
+
+// Sets a flag for as long as it lives, also when the run is left early.
+class RunningFlag {
+ public:
+  explicit RunningFlag(bool& flag) : flag_(flag) { flag_ = true; }
+  ~RunningFlag() { flag_ = false; }
+  RunningFlag(const RunningFlag&) = delete;
+  RunningFlag& operator=(const RunningFlag&) = delete;
+
+ private:
+  bool& flag_;
+};
+
+}  // namespace
+
+QIcon QuorlinIcon() {
+  QIcon icon;
+  icon.addFile(QStringLiteral(":/quorlin/quorlin-32.png"));
+  icon.addFile(QStringLiteral(":/quorlin/quorlin-128.png"));
+  return icon;
+}
+
+void SortAsAdded(QStringList& entries) {
+  std::stable_sort(entries.begin(), entries.end(), [](const QString& a, const QString& b) {
+    return QString::compare(a, b, Qt::CaseInsensitive) < 0;
+  });
+}
+
+void RemoveSelectedEntries(QListWidget& list) {
+  std::vector<int> rows;
+  for (const QModelIndex& index : list.selectionModel()->selectedIndexes()) {
+    rows.push_back(index.row());
+  }
+  for (int row : RemovalOrder(std::move(rows))) {
+    delete list.takeItem(row);
+  }
+}
+
+std::vector<std::string> ListPaths(const QListWidget& list) {
+  std::vector<std::string> paths;
+  paths.reserve(static_cast<size_t>(list.count()));
+  for (int row = 0; row < list.count(); ++row) {
+    paths.push_back(QFile::encodeName(list.item(row)->text()).toStdString());
+  }
+  return paths;
+}
+
+CDialogMain::CDialogMain(QSettings& settings, MergerUser& user, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                          Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
+                          Qt::WindowCloseButtonHint),
+      settings_(settings),
+      user_(user) {
+  setWindowTitle(FromUtf8(Main::kCaption));
+  setWindowIcon(QuorlinIcon());
+  setFixedSize(DialogUnitsToPixels(Main::kWidth, Main::kHeight));
+  // Run with exec(), a dialog is modal to the whole program unless told otherwise, and would block
+  // the progress window, a top-level window of its own. Modal to its own window only, it blocks
+  // nothing: it has none.
+  setWindowModality(Qt::WindowModal);
+
+  // Created in the template's order, which is also the order of the Tab key.
+  QPushButton* mergeButton = MakeButton(Main::kMergeButton, QStringLiteral("mergeButton"), this);
+  mergeButton->setDefault(true);
+  QPushButton* exitButton = MakeButton(Main::kExitButton, QStringLiteral("exitButton"), this);
+
+  MakeFrame(Main::kCssFrame, QStringLiteral("cssFrame"), this);
+  cssList_ = MakeFileList(FileListKind::Css, Main::kCssList, QStringLiteral("cssList"), this);
+  QPushButton* addCssButton = MakeButton(Main::kAddCssButton, QStringLiteral("addCssButton"), this);
+  QPushButton* removeCssButton =
+      MakeButton(Main::kRemoveCssButton, QStringLiteral("removeCssButton"), this);
+
+  MakeFrame(Main::kOutputFrame, QStringLiteral("outputFrame"), this);
+  outputBox_ = new QLineEdit(this);
+  outputBox_->setObjectName(QStringLiteral("outputBox"));
+  outputBox_->setGeometry(DialogUnitsToPixels(Main::kOutputBox.rect));
+  keepStructureBox_ = new QCheckBox(FromUtf8(Main::kKeepStructureBox.text), this);
+  keepStructureBox_->setObjectName(QStringLiteral("keepStructureBox"));
+  keepStructureBox_->setGeometry(DialogUnitsToPixels(Main::kKeepStructureBox.rect));
+  QPushButton* browseButton = MakeButton(Main::kBrowseButton, QStringLiteral("browseButton"), this);
+
+  MakeFrame(Main::kHtmlFrame, QStringLiteral("htmlFrame"), this);
+  htmlList_ = MakeFileList(FileListKind::Html, Main::kHtmlList, QStringLiteral("htmlList"), this);
+  QPushButton* addHtmlButton =
+      MakeButton(Main::kAddHtmlButton, QStringLiteral("addHtmlButton"), this);
+  QPushButton* removeHtmlButton =
+      MakeButton(Main::kRemoveHtmlButton, QStringLiteral("removeHtmlButton"), this);
+
+  connect(mergeButton, &QPushButton::clicked, this, &CDialogMain::OnMerge);
+  connect(exitButton, &QPushButton::clicked, this, &CDialogMain::OnExit);
+  connect(addCssButton, &QPushButton::clicked, this, &CDialogMain::OnAddCss);
+  connect(removeCssButton, &QPushButton::clicked, this, &CDialogMain::OnRemoveCss);
+  connect(browseButton, &QPushButton::clicked, this, &CDialogMain::OnChooseOutput);
+  connect(addHtmlButton, &QPushButton::clicked, this, &CDialogMain::OnAddHtml);
+  connect(removeHtmlButton, &QPushButton::clicked, this, &CDialogMain::OnRemoveHtml);
+
+  connect(cssList_, &CFileList::FilesDropped, this, [this](const QStringList& paths) {
+    for (const QString& path : paths) {
+      AddFile(cssList_, path);
+    }
+  });
+  connect(htmlList_, &CFileList::FilesDropped, this, [this](const QStringList& paths) {
+    for (const QString& path : paths) {
+      AddFile(htmlList_, path);
+    }
+  });
+  connect(cssList_, &CFileList::DeletePressed, this, &CDialogMain::OnRemoveCss);
+  connect(htmlList_, &CFileList::DeletePressed, this, &CDialogMain::OnRemoveHtml);
+
+  LoadSettings();
+}
+
+CDialogMain::~CDialogMain() {
+  progress_.reset();
+  SaveSettings();
+}
+
+void CDialogMain::RunMerge() {
+  MergeOutcome outcome;
+  {
+    RunningFlag running(mergeRunning_);
+    outcome = RunMergeSteps(
+        mergeState_,
+        {ListPaths(*cssList_),
+         ListPaths(*htmlList_),
+         QFile::encodeName(outputBox_->text()).toStdString(),
+         {},
+         keepStructureBox_->isChecked() ? MergeMode::KeepStructure : MergeMode::CutAtBraces},
+        *this);
+  }
+  if (outcome.Refused()) {
+    const std::string_view message = RefusalMessage(outcome.refusal);
+    user_.ShowMessage(this, FromUtf8(message), QMessageBox::Ok);
+  }
+}
+
+ProgressLog& CDialogMain::BeginRun() {
+  if (!progress_) {
+    progress_ = std::make_unique<CDialogProgress>();
+  }
+  progress_->show();
+  progress_->activateWindow();
+  progress_->EnableOk(false);
+  progress_->ClearLog();
+  return *progress_;
+}
+
+void CDialogMain::EndRun() {
+  progress_->EnableOk(true);
+  if (closeRequestedDuringRun_) {
+    closeRequestedDuringRun_ = false;
+    QMetaObject::invokeMethod(this, &CDialogMain::OnExit, Qt::QueuedConnection);
+  }
+}
+
+void CDialogMain::reject() {
+  OnExit();
+}
+
+void CDialogMain::closeEvent(QCloseEvent* event) {
+  if (!isVisible()) {
+    event->accept();
+    return;
+  }
+  if (mergeRunning_) {
+    closeRequestedDuringRun_ = true;
+  } else {
+    OnExit();
+  }
+  if (isVisible()) {
+    event->ignore();
+  } else {
+    event->accept();
+  }
+}
+
+// The progress window is a top-level window of its own, so that it has its own taskbar entry, which
+// a window kept above this one by the window system (a transient one) does not get. Raising it
+// whenever this dialog comes to the front keeps it above this dialog all the same, without
+// putting it above every other program's windows.
+void CDialogMain::changeEvent(QEvent* event) {
+  QDialog::changeEvent(event);
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && progress_ &&
+      progress_->isVisible()) {
+    progress_->raise();
+  }
+}
+
+void CDialogMain::OnAddCss() {
+  AddFile(cssList_,
+          user_.PickOpenFile(this, FromUtf8(OpenFileFilter(FileListKind::Css).description)));
+}
+
+void CDialogMain::OnRemoveCss() {
+  RemoveSelectedEntries(*cssList_);
+}
+
+void CDialogMain::OnChooseOutput() {
+  const QString path = user_.PickOutputFile(this);
+  if (!path.isEmpty()) {
+    outputBox_->setText(path);
+  }
+}
+
+void CDialogMain::OnAddHtml() {
+  AddFile(htmlList_,
+          user_.PickOpenFile(this, FromUtf8(OpenFileFilter(FileListKind::Html).description)));
+}
+
+void CDialogMain::OnRemoveHtml() {
+  RemoveSelectedEntries(*htmlList_);
+}
+
+void CDialogMain::OnMerge() {
+  if (!mergeRunning_) {
+    RunMerge();
+  }
+}
+
+void CDialogMain::OnExit() {
+  if (ExitAsks(static_cast<std::size_t>(cssList_->count()),
+               static_cast<std::size_t>(htmlList_->count()))) {
+    const QMessageBox::StandardButton answer =
+        user_.ShowMessage(this, FromUtf8(kExitQuestion), QMessageBox::Yes | QMessageBox::No);
+    if (answer != QMessageBox::Yes) {
+      return;
+    }
+  }
+  accept();
+}
+
+void CDialogMain::AddFile(CFileList* list, const QString& path) {
+  if (ListTakesPath(list->Kind(), ListPaths(*list), QFile::encodeName(path).toStdString())) {
+    list->addItem(path);
+  }
+}
+
+void CDialogMain::LoadSettings() {
+  QtSettingsStore store(settings_);
+  const StoredLists stored = LoadStoredLists(store);
+  const auto loadList = [](CFileList* list, const std::vector<std::string>& entries) {
+    QStringList texts;
+    for (const std::string& entry : entries) {
+      texts.append(FromUtf8(entry));
+    }
+    SortAsAdded(texts);
+    list->addItems(texts);
+  };
+  loadList(cssList_, stored.cssFiles);
+  outputBox_->setText(FromUtf8(stored.outputPath));
+  keepStructureBox_->setChecked(stored.keepStructure);
+  loadList(htmlList_, stored.htmlFiles);
+}
+
+void CDialogMain::SaveSettings() {
+  const auto entries = [](const CFileList* list) {
+    std::vector<std::string> texts;
+    for (int row = 0; row < list->count(); ++row) {
+      texts.push_back(ToUtf8(list->item(row)->text()));
+    }
+    return texts;
+  };
+  QtSettingsStore store(settings_);
+  SaveStoredLists(store, {entries(cssList_), ToUtf8(outputBox_->text()), entries(htmlList_),
+                          keepStructureBox_->isChecked()});
+  settings_.sync();
+}
+
+}  // namespace quorlin

@@ -1,0 +1,104 @@
+// Quorlin's main dialog: the CSS files to merge, the output file and the related HTML files,
+// kept in the settings store from one start to the next.
+#pragma once
+
+#include <QDialog>
+#include <QIcon>
+#include <QString>
+#include <QStringList>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "cssmerge/style_sheet.h"
+#include "merger/merge_run.h"
+
+class QCheckBox;
+class QCloseEvent;
+class QEvent;
+class QLineEdit;
+class QListWidget;
+class QSettings;
+
+namespace quorlin {
+
+class CDialogProgress;
+class CFileList;
+class MergerUser;
+
+class CDialogMain : public QDialog, private MergeRunFrontEnd {
+  Q_OBJECT
+
+ public:
+  // Loads the lists, the output path and the merge mode from `settings`, which must outlive the
+  // dialog; every question and file choice goes through `user`.
+  CDialogMain(QSettings& settings, MergerUser& user, QWidget* parent = nullptr);
+  // Destroys the progress window and writes the lists, the output path and the merge mode to the
+  // settings, so they are saved once whichever way the dialog was closed.
+  ~CDialogMain() override;
+
+  // One press of Merge: hands the lists top to bottom, the output box's text and the mode that
+  // the "Keep CSS structure" box selects to RunMergeSteps. A refused run shows its message; a run
+  // that starts shows the progress window (made on first use) with OK disabled until the run ends.
+  // Failures, running out of memory included, are told by the log alone.
+  void RunMerge();
+
+  // The progress window: null until the first run that was not refused, then kept, shown or
+  // hidden, until this dialog is destroyed.
+  CDialogProgress* ProgressWindow() const { return progress_.get(); }
+
+ public slots:
+  // Escape runs the Exit handler.
+  void reject() override;
+
+ protected:
+  // The close box runs the Exit handler too.
+  void closeEvent(QCloseEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void OnAddCss();
+  void OnRemoveCss();
+  void OnChooseOutput();
+  void OnAddHtml();
+  void OnRemoveHtml();
+  void OnMerge();
+  void OnExit();
+
+  // Adds `path` at the end of `list` when the list takes it.
+  void AddFile(CFileList* list, const QString& path);
+  void LoadSettings();
+  void SaveSettings();
+
+  ProgressLog& BeginRun() override;
+  void EndRun() override;
+
+  QSettings& settings_;
+  MergerUser& user_;
+  MergeState mergeState_;
+  std::unique_ptr<CDialogProgress> progress_;
+  // The window system's events are handled while a run shows its log. A close request that
+  // arrives then must not end the dialog under the run; it is answered once the run is over.
+  bool mergeRunning_ = false;
+  bool closeRequestedDuringRun_ = false;
+
+  CFileList* cssList_;
+  QLineEdit* outputBox_;
+  QCheckBox* keepStructureBox_;
+  CFileList* htmlList_;
+};
+
+// The program's icon in its drawn sizes.
+QIcon QuorlinIcon();
+
+// The sorting add applied to `entries` one after the other on an empty list: ascending without
+// regard to letter case, entries that compare equal kept in the order given.
+void SortAsAdded(QStringList& entries);
+
+// Deletes exactly the selected entries.
+void RemoveSelectedEntries(QListWidget& list);
+
+// The entries top to bottom, as the byte-string paths that the merge steps take.
+std::vector<std::string> ListPaths(const QListWidget& list);
+
+}  // namespace quorlin

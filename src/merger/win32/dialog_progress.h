@@ -1,0 +1,56 @@
+// The modeless "Progress" window of a merge run, made from dialog template 103: a progress bar
+// and the run's log.
+#pragma once
+
+#include <windows.h>
+
+#include <string>
+
+#include "cssmerge/progress_log.h"
+
+namespace quorlin {
+
+class CDialogProgress : public ProgressLog {
+ public:
+  // Creates the window from template 103 of `instance`, owned by `owner`, so that it stays above
+  // it, with a taskbar button of its own and no close box; the template shows it at once. The
+  // bar's range is 0..100.
+  CDialogProgress(HINSTANCE instance, HWND owner);
+  // Destroys the window.
+  ~CDialogProgress() override;
+  CDialogProgress(const CDialogProgress&) = delete;
+  CDialogProgress& operator=(const CDialogProgress&) = delete;
+
+  // Appends the line as the last entry (never sorted) and scrolls the list so that it shows
+  // once the log is refreshed. The list's horizontal scroll bar reaches the end of the longest
+  // line.
+  void AppendLogLine(std::string line) override;
+  // Sets the bar, 0..100.
+  void SetProgressPosition(int position) override;
+  // Repaints the log list at once, background included, and whatever else of this window and
+  // its owner waits to be painted: a run holds the thread, so these calls are when it shows.
+  void RefreshLog() override;
+  // Sleeps the thread: the run's pauses are real, and no input is handled during them.
+  void Pause(int milliseconds) override;
+
+  // Shows the window, restored when minimised, and activates it.
+  void Show();
+  void EnableOk(bool enabled);
+  void ClearLog();
+
+  HWND Window() const { return window_; }
+  HWND ProgressBar() const;
+  HWND LogList() const;
+  HWND OkButton() const;
+
+ private:
+  static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+
+  HWND window_ = nullptr;
+  // The width in pixels of the longest line in the log.
+  int widestLine_ = 0;
+  // Lines were appended since the log was last refreshed; the list does not draw meanwhile.
+  bool refreshPending_ = false;
+};
+
+}  // namespace quorlin

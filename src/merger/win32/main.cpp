@@ -1,0 +1,46 @@
+// Quorlin.exe: merges CSS files and points the HTML pages that use them at the result.
+#include <windows.h>
+
+#include <commctrl.h>
+#include <objbase.h>
+
+#include "merger/win32/dialog_main.h"
+#include "merger/win32/merger_user.h"
+#include "merger/win32/registry_settings.h"
+
+namespace quorlin {
+
+class CMainApp {
+ public:
+  explicit CMainApp(HINSTANCE instance) : instance_(instance) {}
+
+  // Runs the main dialog over the program's settings key; the program ends when it closes.
+  int InitInstance(int showCommand) {
+    // The progress bar and the visual styles of the common controls, version 6 by the manifest.
+    const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+    // The file choosers are COM objects of the shell.
+    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    HKEY settings = OpenProgramSettingsKey();
+    {
+      DesktopMergerUser user;
+      CDialogMain dialog(instance_, settings, user);
+      dialog.RunModal(showCommand);
+    }
+    if (settings != nullptr)
+      RegCloseKey(settings);
+    if (SUCCEEDED(com))
+      CoUninitialize();
+    return 0;
+  }
+
+ private:
+  HINSTANCE instance_;
+};
+
+}  // namespace quorlin
+
+int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
+  quorlin::CMainApp app(instance);
+  return app.InitInstance(showCommand);
+}

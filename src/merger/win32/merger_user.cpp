@@ -1,0 +1,91 @@
+#include "merger/win32/merger_user.h"
+
+#include <shobjidl.h>
+
+#include "merger/win32/window_text.h"
+
+namespace quorlin {
+namespace {
+
+// Releases a COM interface when it goes.
+template <class Interface>
+class ComReference {
+ public:
+  ComReference() = default;
+  ~ComReference() {
+    if (pointer_ != nullptr)
+      pointer_->Release();
+  }
+  ComReference(const ComReference&) = delete;
+  ComReference& operator=(const ComReference&) = delete;
+
+  Interface* operator->() const { return pointer_; }
+  Interface** Out() { return &pointer_; }
+  explicit operator bool() const { return pointer_ != nullptr; }
+
+ private:
+  Interface* pointer_ = nullptr;
+};
+
+struct ChooserSettings {
+  FileFilter filter;
+  FILEOPENDIALOGOPTIONS options;
+  std::string_view title;
+  std::string_view defaultExtension;
+};
+
+// Shows a common item dialog of `kind` (open or save) and gives the chosen file's full path, or
+// empty when the user cancels or the dialog cannot be shown.
+template <class Dialog>
+std::string ChooseFile(REFCLSID kind, HWND owner, const ChooserSettings& settings) {
+  ComReference<Dialog> dialog;
+  if (FAILED(CoCreateInstance(kind, nullptr, CLSCTX_INPROC_SERVER, __uuidof(Dialog),
+                              reinterpret_cast<void**>(dialog.Out()))))
+    return {};
+  FILEOPENDIALOGOPTIONS options = 0;
+  if (FAILED(dialog->GetOptions(&options)) ||
+      FAILED(dialog->SetOptions(options | settings.options)))
+    return {};
+  const std::wstring description = WideFromUtf8(settings.filter.description);
+  const std::wstring pattern = WideFromUtf8(settings.filter.pattern);
+  const COMDLG_FILTERSPEC type{description.c_str(), pattern.c_str()};
+  if (FAILED(dialog->SetFileTypes(1, &type)))
+    return {};
+  if (!settings.title.empty() && FAILED(dialog->SetTitle(WideFromUtf8(settings.title).c_str())))
+    return {};
+  if (!settings.defaultExtension.empty() &&
+      FAILED(dialog->SetDefaultExtension(WideFromUtf8(settings.defaultExtension).c_str())))
+    return {};
+  if (FAILED(dialog->Show(owner)))
+    return {};
+  ComReference<IShellItem> item;
+  if (FAILED(dialog->GetResult(item.Out())))
+    return {};
+  PWSTR path = nullptr;
+  if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)))
+    return {};
+  std::string chosen = Utf8FromWide(path);
+  CoTaskMemFree(path);
+  return chosen;
+}
+
+}  // namespace
+
+int DesktopMergerUser::ShowMessage(HWND owner, std::string_view text, UINT type) {
+  return MessageBoxW(owner, WideFromUtf8(text).c_str(), WideFromUtf8(kMessageTitle).c_str(), type);
+}
+
+std::string DesktopMergerUser::PickOpenFile(HWND owner, const FileFilter& filter) {
+  return ChooseFile<IFileOpenDialog>(
+      CLSID_FileOpenDialog, owner,
+      {filter, FOS_FILEMUSTEXIST | FOS_PATHMUSTEXIST | FOS_FORCEFILESYSTEM, {}, {}});
+}
+
+std::string DesktopMergerUser::PickOutputFile(HWND owner) {
+  return ChooseFile<IFileSaveDialog>(
+      CLSID_FileSaveDialog, owner,
+      {OpenFileFilter(FileListKind::Css), FOS_OVERWRITEPROMPT | FOS_FORCEFILESYSTEM,
+       kOutputChooserTitle, kOutputDefaultExtension});
+}
+
+}  // namespace quorlin

@@ -1,0 +1,185 @@
+#include "window_under_test.h"
+
+#include <cstdint>
+#include <functional>
+
+#include "editor/color_value.h"
+#include "editor/win32/window_text.h"
+
+namespace lumen_test {
+
+using velmora::ColorValue;
+using velmora::MakeColorValue;
+
+std::optional<velmora::DesktopLayout> FakeScreen::ReadLayout() {
+  return velmora::DesktopLayout{cursor, {{0, 0, 256, 200}}};
+}
+
+bool FakeScreen::ReadPixels(const velmora::PixelRect& area, std::span<ColorValue> pixels) {
+  if (!readable) {
+    return false;
+  }
+  std::size_t k = 0;
+  for (int y = area.top; y < area.bottom; ++y) {
+    for (int x = area.left; x < area.right; ++x) {
+      pixels[k++] = ColorAt(x, y);
+    }
+  }
+  return true;
+}
+
+ColorValue FakeScreen::ColorAt(int x, int y) {
+  return MakeColorValue(x & 0xFF, y & 0xFF, 90);
+}
+
+ColorValue TableColor(int index) {
+  return MakeColorValue(index, 100, 200);
+}
+
+ColorValue Picture::At(int x, int y) const {
+  return AtDevice(velmora::ScaleToDpi(x, dpi_), velmora::ScaleToDpi(y, dpi_));
+}
+
+ColorValue Picture::AtDevice(int x, int y) const {
+  if (x < 0 || y < 0 || x >= width_ || y >= height_) {
+    return -1;
+  }
+  const std::uint32_t bgra = pixels_[static_cast<std::size_t>(y) * width_ + x];
+  return MakeColorValue((bgra >> 16) & 0xFF, (bgra >> 8) & 0xFF, bgra & 0xFF);
+}
+
+DialogUnderTest::DialogUnderTest(int tableEntries) {
+  if (tableEntries >= 0) {
+    velmora::ColorTable table;
+    for (int i = 0; i < tableEntries; ++i) {
+      table.push_back({"c" + std::to_string(i), TableColor(i)});
+    }
+    velmora::EnsureFolder(velmora::ColorTableFolder(documents_.path()));
+    velmora::WriteColorTableFile(TablePath(), table);
+  }
+  dialog_ = std::make_unique<velmora::CDialogMain>(GetModuleHandleW(nullptr), documents_.path(),
+                                                   user, screen);
+  Pump();
+}
+
+DialogUnderTest::~DialogUnderTest() {
+  dialog_.reset();
+  Pump();
+}
+
+void DialogUnderTest::Pump() {
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    if (!dialog_->PreTranslateMessage(message)) {
+      TranslateMessage(&message);
+      DispatchMessageW(&message);
+    }
+  }
+}
+
+namespace {
+
+std::vector<std::uint32_t> ReadBack(HWND window, int width, int height,
+                                    const std::function<void(HDC)>& draw) {
+  BITMAPINFO info{};
+  info.bmiHeader.biSize = sizeof info.bmiHeader;
+  info.bmiHeader.biWidth = width;
+  info.bmiHeader.biHeight = -height;
+  info.bmiHeader.biPlanes = 1;
+  info.bmiHeader.biBitCount = 32;
+  info.bmiHeader.biCompression = BI_RGB;
+  void* bits = nullptr;
+  HDC screen = GetDC(window);
+  HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+  HDC memory = CreateCompatibleDC(screen);
+  HGDIOBJ previous = SelectObject(memory, bitmap);
+  RECT all{0, 0, width, height};
+  FillRect(memory, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+  draw(memory);
+  GdiFlush();
+  const auto* pixels = static_cast<const std::uint32_t*>(bits);
+  std::vector<std::uint32_t> copy(pixels, pixels + static_cast<std::size_t>(width) * height);
+  SelectObject(memory, previous);
+  DeleteDC(memory);
+  DeleteObject(bitmap);
+  ReleaseDC(window, screen);
+  return copy;
+}
+
+}  // namespace
+
+Picture DialogUnderTest::Painted() {
+  RECT client{};
+  GetClientRect(Window(), &client);
+  HWND window = Window();
+  return Picture(ReadBack(window, client.right, client.bottom,
+                          [window](HDC dc) {
+                            SendMessageW(window, WM_PRINTCLIENT, reinterpret_cast<WPARAM>(dc),
+                                         PRF_CLIENT);
+                          }),
+                 client.right, client.bottom, dialog_->Dpi());
+}
+
+Picture DialogUnderTest::Shown() {
+  RedrawWindow(Window(), nullptr, nullptr,
+               RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+  Pump();
+  RECT client{};
+  GetClientRect(Window(), &client);
+  HWND window = Window();
+  return Picture(ReadBack(window, client.right, client.bottom,
+                          [window, &client](HDC dc) {
+                            HDC shown = GetDC(window);
+                            BitBlt(dc, 0, 0, client.right, client.bottom, shown, 0, 0, SRCCOPY);
+                            ReleaseDC(window, shown);
+                          }),
+                 client.right, client.bottom, dialog_->Dpi());
+}
+
+LPARAM DialogUnderTest::DevicePoint(int x, int y) const {
+  const int dpi = dialog_->Dpi();
+  return MAKELPARAM(velmora::ScaleToDpi(x, dpi), velmora::ScaleToDpi(y, dpi));
+}
+
+void DialogUnderTest::Press(int x, int y) {
+  SendMessageW(Window(), WM_LBUTTONDOWN, MK_LBUTTON, DevicePoint(x, y));
+  SendMessageW(Window(), WM_LBUTTONUP, 0, DevicePoint(x, y));
+  Pump();
+}
+
+void DialogUnderTest::Drag(int x, int y) {
+  SendMessageW(Window(), WM_MOUSEMOVE, MK_LBUTTON, DevicePoint(x, y));
+  Pump();
+}
+
+void DialogUnderTest::Click(int id) {
+  SendMessageW(Item(id), BM_CLICK, 0, 0);
+  Pump();
+}
+
+void DialogUnderTest::Key(HWND control, UINT key) {
+  PostMessageW(control, WM_KEYDOWN, key, 1);
+  PostMessageW(control, WM_KEYUP, key, 1 | (1u << 30) | (1u << 31));
+  Pump();
+}
+
+void DialogUnderTest::SetText(int id, const std::wstring& text) {
+  SetWindowTextW(Item(id), text.c_str());
+  Pump();
+}
+
+std::wstring DialogUnderTest::TextOf(int id) const {
+  return velmora::WindowTextOf(Item(id));
+}
+
+int DialogUnderTest::ScrollPosition() const {
+  return GetScrollPos(Item(velmora::MainDialogTemplate::kListScrollBar.id), SB_CTL);
+}
+
+void DialogUnderTest::Scroll(int request, int thumb) {
+  SendMessageW(Window(), WM_VSCROLL, MAKEWPARAM(request, thumb),
+               reinterpret_cast<LPARAM>(Item(velmora::MainDialogTemplate::kListScrollBar.id)));
+  Pump();
+}
+
+}  // namespace lumen_test
