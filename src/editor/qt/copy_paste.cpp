@@ -13,8 +13,6 @@
 #include <QToolTip>
 #include <optional>
 
-#include "editor/color_list_rules.h"
-#include "editor/color_panel_rules.h"
 #include "editor/qt/dialog_main.h"
 
 namespace velmora {
@@ -37,17 +35,9 @@ bool CDialogMain::OnClipboardKey(QObject* receiver, const QKeyEvent& key) {
 }
 
 void CDialogMain::contextMenuEvent(QContextMenuEvent* event) {
-  const QPoint at = event->pos();
-  std::optional<ColorValue> color;
-  const ListHit hit = ListHitAt(at.x(), at.y(), listScrollBar->value());
-  if (hit.kind == ListHit::Kind::SelectEntry) {
-    // A row below the last entry shows no colour.
-    if (hit.value < static_cast<int>(tableModel.currentColors.size())) {
-      color = tableModel.currentColors[static_cast<std::size_t>(hit.value)].color;
-    }
-  } else if (CurrentColorBox().Contains({at.x(), at.y()})) {
-    color = newColor;
-  }
+  const std::optional<ColorValue> color =
+      ContextMenuColor({event->pos().x(), event->pos().y()}, listScrollBar->value(),
+                       tableModel.currentColors, newColor);
   if (!color) {
     QDialog::contextMenuEvent(event);
     return;
