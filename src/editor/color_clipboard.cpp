@@ -1,6 +1,8 @@
 #include "editor/color_clipboard.h"
 
 #include "colortable/css_color.h"
+#include "editor/color_list_rules.h"
+#include "editor/color_panel_rules.h"
 
 namespace velmora {
 namespace {
@@ -29,6 +31,19 @@ std::string QuotedExcerpt(std::string_view text) {
 }
 
 }  // namespace
+
+std::optional<ColorValue> ContextMenuColor(PixelPoint at, int scrollPosition,
+                                           const ColorTable& table, ColorValue newColor) {
+  const ListHit hit = ListHitAt(at.x, at.y, scrollPosition);
+  if (hit.kind == ListHit::Kind::SelectEntry) {
+    if (hit.value < static_cast<int>(table.size()))
+      return table[static_cast<std::size_t>(hit.value)].color;
+    return std::nullopt;
+  }
+  if (CurrentColorBox().Contains(at))
+    return newColor;
+  return std::nullopt;
+}
 
 std::string CopyText(CopyFormat format, ColorValue color) {
   switch (format) {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "colortable/color_table.h"
+#include "editor/pixel_rect.h"
 
 namespace velmora {
 
@@ -17,6 +18,12 @@ enum class CopyFormat { Hex, Rgb, Hsl };
 // The context menu's entries, in their order.
 inline constexpr std::array<CopyFormat, 3> kCopyFormats = {CopyFormat::Hex, CopyFormat::Rgb,
                                                            CopyFormat::Hsl};
+// The colour whose context menu a right-click at client point `at` opens: the entry of the list
+// row there (the list scrolled to `scrollPosition`), or `newColor` on the current-colour box;
+// nothing elsewhere, also on a row below the last entry, where no menu opens.
+std::optional<ColorValue> ContextMenuColor(PixelPoint at, int scrollPosition,
+                                           const ColorTable& table, ColorValue newColor);
+
 // What the copy key puts on the clipboard.
 inline constexpr CopyFormat kCopyKeyFormat = CopyFormat::Hex;
 

@@ -1,4 +1,5 @@
-// What a paste of the clipboard's text gives: the colour, and the status the window shows.
+// Where the copy menu opens, and what a paste of the clipboard's text gives: the colour, and the
+// status the window shows.
 #include "editor/color_clipboard.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +65,39 @@ INSTANTIATE_TEST_SUITE_P(
                   }()},
         PasteCase{"ControlCharactersBecomeSpaces", "red\nblue\x7f", std::nullopt,
                   "Not a color: \"red blue \""}),
+    lumen_test::RowName);
+
+// Three entries; the current-colour box lies at (272,184)-(342,254).
+const ColorTable kThreeEntries{{"a", 0x010101}, {"b", 0x020202}, {"c", 0x030303}};
+constexpr ColorValue kNewColor = 0x0080FF;
+
+struct MenuCase {
+  const char* name;
+  PixelPoint at;
+  int scrollPosition;
+  std::optional<ColorValue> color;
+};
+
+class ContextMenu : public ::testing::TestWithParam<MenuCase> {};
+
+TEST_P(ContextMenu, OpensForTheColourUnderThePoint) {
+  EXPECT_EQ(ContextMenuColor(GetParam().at, GetParam().scrollPosition, kThreeEntries, kNewColor),
+            GetParam().color);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Points, ContextMenu,
+    ::testing::Values(MenuCase{"FirstRow", {100, 61}, 0, 0x010101},
+                      MenuCase{"ThirdRow", {100, 60 + 2 * 25 + 24}, 0, 0x030303},
+                      MenuCase{"RowFollowsTheScrollPosition", {100, 70}, 2, 0x030303},
+                      MenuCase{"BelowTheLastEntry", {100, 60 + 3 * 25 + 5}, 0, std::nullopt},
+                      MenuCase{"FirstRowsTopEdge", {100, 60}, 0, std::nullopt},
+                      MenuCase{"ListHeader", {100, 45}, 0, std::nullopt},
+                      MenuCase{"RightOfTheList", {213, 70}, 0, std::nullopt},
+                      MenuCase{"CurrentColourBox", {272, 184}, 0, kNewColor},
+                      MenuCase{"CurrentColourBoxsLastPixel", {341, 253}, 0, kNewColor},
+                      MenuCase{"BesideTheCurrentColourBox", {342, 200}, 0, std::nullopt},
+                      MenuCase{"RelatedColourBox", {380, 200}, 0, std::nullopt}),
     lumen_test::RowName);
 
 }  // namespace

@@ -13,10 +13,7 @@
 #include <QToolTip>
 #include <optional>
 
-#include "editor/color_list_rules.h"
-#include "editor/color_panel_rules.h"
 #include "editor/qt/dialog_main.h"
-#include "editor/qt/qt_color.h"
 
 namespace velmora {
 
@@ -38,18 +35,9 @@ bool CDialogMain::OnClipboardKey(QObject* receiver, const QKeyEvent& key) {
 }
 
 void CDialogMain::contextMenuEvent(QContextMenuEvent* event) {
-  const QPoint at = event->pos();
-  std::optional<ColorValue> color;
-  if (listArea.contains(at)) {
-    const ListHit hit = ListHitAt(at.x(), at.y(), listScrollBar->value());
-    // A row below the last entry shows none.
-    if (hit.kind == ListHit::Kind::SelectEntry &&
-        static_cast<std::size_t>(hit.value) < tableModel.currentColors.size()) {
-      color = tableModel.currentColors[static_cast<std::size_t>(hit.value)].color;
-    }
-  } else if (ToQRect(CurrentColorBox()).contains(at)) {
-    color = newColor;
-  }
+  const std::optional<ColorValue> color =
+      ContextMenuColor({event->pos().x(), event->pos().y()}, listScrollBar->value(),
+                       tableModel.currentColors, newColor);
   if (!color) {
     QDialog::contextMenuEvent(event);
     return;
