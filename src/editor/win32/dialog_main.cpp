@@ -115,13 +115,17 @@ bool CDialogMain::PreTranslateMessage(MSG& message) {
   if (window_ == nullptr) {
     return false;
   }
-  if (message.message == WM_KEYDOWN && message.wParam == VK_RETURN &&
-      (message.hwnd == window_ || IsChild(window_, message.hwnd))) {
+  const bool keyInDialog =
+      message.message == WM_KEYDOWN && (message.hwnd == window_ || IsChild(window_, message.hwnd));
+  if (keyInDialog && message.wParam == VK_RETURN) {
     // Also a held key's repeats: each takes the colour again. Enter never presses a button.
     if (screenReadable_) {
       newColor_ = sampledColor_;
       ShowNewColor();
     }
+    return true;
+  }
+  if (keyInDialog && OnClipboardKey(message)) {
     return true;
   }
   return IsDialogMessageW(window_, &message) != 0;
@@ -173,7 +177,14 @@ INT_PTR CDialogMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       Paint(reinterpret_cast<HDC>(wParam));
       return TRUE;
     case WM_TIMER:
-      OnTimer();
+      if (wParam == kStatusTimer) {
+        HideStatus();
+      } else {
+        OnTimer();
+      }
+      return TRUE;
+    case WM_CONTEXTMENU:
+      OnContextMenu(lParam);
       return TRUE;
     case WM_LBUTTONDOWN: {
       const PixelPoint at = Layout(lParam);

@@ -12,6 +12,7 @@
 
 #include "colortable/color_table.h"
 #include "colortable/color_table_file.h"
+#include "editor/color_clipboard.h"
 #include "editor/color_panel_rules.h"
 #include "editor/pixel_rect.h"
 #include "editor/sampler_geometry.h"
@@ -38,7 +39,8 @@ class CDialogMain {
   // Runs the message loop until the dialog ends.
   void RunModal();
   // What the loop does with each message before dispatching it: Enter, in any control, takes
-  // the sampled colour; then the dialog manager's keys. True when the message is handled.
+  // the sampled colour; the copy and paste keys copy or paste colours where the clipboard rules
+  // say so; then the dialog manager's keys. True when the message is handled.
   bool PreTranslateMessage(MSG& message);
 
   const ColorTableModel& TableModel() const { return tableModel_; }
@@ -47,6 +49,11 @@ class CDialogMain {
   int BackgroundScheme() const { return backgroundScheme_; }
   bool ShowsCodes() const { return showCodes_ != 0; }
   int Dpi() const { return dpi_; }
+  // The status tip under the name field, which the dialog's timer of this id hides, and its text
+  // while it is shown (empty otherwise).
+  static constexpr UINT_PTR kStatusTimer = 2;
+  HWND StatusTip() const { return statusTip_; }
+  std::wstring StatusText() const;
 
  private:
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
@@ -91,6 +98,14 @@ class CDialogMain {
   void OnColorEditChanged(int id);
   std::string ChannelText(int id) const;
 
+  // Copy and paste of colours as CSS text: the keys, the context menu and the status tip.
+  bool OnClipboardKey(const MSG& message);
+  void OnContextMenu(LPARAM screenPoint);
+  void CopyColor(CopyFormat format, ColorValue color);
+  void PasteNewColor();
+  void ShowStatus(const std::string& text);
+  void HideStatus();
+
   // The screen sampler.
   void DrawSampler(HDC dc);
   void OnTimer();
@@ -110,6 +125,8 @@ class CDialogMain {
   HICON bigIcon_ = nullptr;
   HICON smallIcon_ = nullptr;
   HBITMAP palette_ = nullptr;
+  HWND statusTip_ = nullptr;
+  std::wstring statusText_;
   int backgroundScheme_ = 0;
   int showCodes_ = 0;
   std::uint8_t settingEdits_ = 0;

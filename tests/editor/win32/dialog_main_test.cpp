@@ -1,16 +1,19 @@
 // Velmora.exe's main dialog driven through window messages: its template, what it paints at the
 // fixed client pixels (scaled by the DPI), the list, the edit buttons, the colour panel, the
-// palette pick, Enter and the storage commands with a scripted user.
+// palette pick, Enter, copy and paste, and the storage commands with a scripted user.
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
 #include <sstream>
 
+#include "colortable/css_color.h"
+#include "editor/color_clipboard.h"
 #include "editor/color_list_rules.h"
 #include "editor/color_panel_rules.h"
 #include "editor/color_value.h"
 #include "editor/palette_image.h"
+#include "editor/win32/clipboard_text.h"
 #include "editor/win32/window_text.h"
 #include "editor/window_texts.h"
 #include "support/utf8_path.h"
@@ -373,6 +376,136 @@ TEST(Win32DialogTest, UnreadableScreenLeavesTheFieldsEmptyAndEnterChangesNothing
   EXPECT_EQ(open.TextOf(Template::kSampledRedEdit.id), L"");
   open.Key(open.Item(Template::kNameEdit.id), VK_RETURN);
   EXPECT_EQ(open.Dialog().NewColor(), kInitialNewColor);
+}
+
+// The context menu that the next right-click opens: its entries as shown, and the entry to
+// take (by position), or none to close it untaken. A timer reads the menu while it is open.
+struct MenuVisit {
+  std::vector<std::wstring> captions;
+  int take = -1;
+};
+MenuVisit* currentVisit = nullptr;
+
+void CALLBACK VisitOpenMenu(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND menuWindow = FindWindowW(L"#32768", nullptr);
+  if (menuWindow == nullptr || !IsWindowVisible(menuWindow)) {
+    return;  // not open yet: the next tick looks again
+  }
+  KillTimer(nullptr, timer);
+  auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+  for (int item = 0; item < GetMenuItemCount(menu); ++item) {
+    wchar_t caption[64] = {};
+    GetMenuStringW(menu, static_cast<UINT>(item), caption, 64, MF_BYPOSITION);
+    currentVisit->captions.emplace_back(caption);
+  }
+  if (currentVisit->take < 0) {
+    EndMenu();
+    return;
+  }
+  // The first Down selects the first entry.
+  for (int down = 0; down <= currentVisit->take; ++down) {
+    PostMessageW(menuWindow, WM_KEYDOWN, VK_DOWN, 0);
+  }
+  PostMessageW(menuWindow, WM_KEYDOWN, VK_RETURN, 0);
+}
+
+MenuVisit RightClickMenu(DialogUnderTest& open, int x, int y, int take) {
+  MenuVisit visit;
+  visit.take = take;
+  currentVisit = &visit;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, VisitOpenMenu);
+  open.RightClick(x, y);
+  KillTimer(nullptr, timer);
+  currentVisit = nullptr;
+  return visit;
+}
+
+std::string Clipboard(const DialogUnderTest& open) {
+  return ClipboardText(open.Window()).value_or("(clipboard closed)");
+}
+
+TEST(Win32DialogTest, CopyKeysCopyTheNewColourUnlessATextFieldHasASelection) {
+  DialogUnderTest open(3);
+  open.SetText(Template::kRedEdit.id, L"18");
+  open.SetText(Template::kGreenEdit.id, L"52");
+  open.SetText(Template::kBlueEdit.id, L"86");
+  const std::string hex = CopyText(CopyFormat::Hex, open.Dialog().NewColor());
+  ASSERT_EQ(hex, "#123456");
+  for (const auto& [modifier, key] :
+       {std::pair<UINT, UINT>{VK_CONTROL, 'C'}, {VK_CONTROL, VK_INSERT}}) {
+    ASSERT_TRUE(SetClipboardText(open.Window(), "before"));
+    open.KeyWith(modifier, open.Item(Template::kAddButton.id), key);
+    EXPECT_EQ(Clipboard(open), hex) << key;
+    EXPECT_EQ(open.Dialog().StatusText(), L"Copied #123456");
+  }
+  // In a text field without a selection the colour is copied too; with one, the field copies it.
+  HWND name = open.Item(Template::kNameEdit.id);
+  SetWindowTextW(name, L"Ocean");
+  SendMessageW(name, EM_SETSEL, 0, 0);
+  ASSERT_TRUE(SetClipboardText(open.Window(), "before"));
+  open.KeyWith(VK_CONTROL, name, 'C');
+  EXPECT_EQ(Clipboard(open), hex);
+  SendMessageW(name, EM_SETSEL, 0, -1);
+  open.KeyWith(VK_CONTROL, name, 'C');
+  EXPECT_EQ(Clipboard(open), "Ocean");
+  // Alt or Shift with Ctrl is no copy key.
+  ASSERT_TRUE(SetClipboardText(open.Window(), "before"));
+  open.KeyWith(VK_SHIFT, open.Item(Template::kAddButton.id), 'C');
+  EXPECT_EQ(Clipboard(open), "before");
+}
+
+TEST(Win32DialogTest, PasteKeysReadTheClipboardAsTheNewColourOutsideTextFields) {
+  DialogUnderTest open(3);
+  HWND button = open.Item(Template::kSaveButton.id);
+  ASSERT_TRUE(SetClipboardText(open.Window(), "  rgb(10 20 30) "));
+  open.KeyWith(VK_CONTROL, button, 'V');
+  EXPECT_EQ(open.Dialog().NewColor(), MakeColorValue(10, 20, 30));
+  EXPECT_EQ(open.TextOf(Template::kGreenEdit.id), L"20");
+  EXPECT_EQ(open.Dialog().StatusText(), L"Pasted #0a141e");
+  ASSERT_TRUE(SetClipboardText(open.Window(), "hsl(120, 100%, 50%)"));
+  open.KeyWith(VK_SHIFT, button, VK_INSERT);
+  EXPECT_EQ(open.Dialog().NewColor(), MakeColorValue(0, 255, 0));
+  // Text that is no colour changes nothing and says so.
+  ASSERT_TRUE(SetClipboardText(open.Window(), "Ocean"));
+  open.KeyWith(VK_CONTROL, button, 'V');
+  EXPECT_EQ(open.Dialog().NewColor(), MakeColorValue(0, 255, 0));
+  EXPECT_EQ(open.Dialog().StatusText(), L"Not a color: \"Ocean\"");
+  // In a text field the key is the field's.
+  HWND name = open.Item(Template::kNameEdit.id);
+  SetWindowTextW(name, L"");
+  ASSERT_TRUE(SetClipboardText(open.Window(), "#ff0000"));
+  open.KeyWith(VK_CONTROL, name, 'V');
+  EXPECT_EQ(open.TextOf(Template::kNameEdit.id), L"#ff0000");
+  EXPECT_EQ(open.Dialog().NewColor(), MakeColorValue(0, 255, 0));
+  // The status goes when its time is up.
+  SendMessageW(open.Window(), WM_TIMER, CDialogMain::kStatusTimer, 0);
+  EXPECT_EQ(open.Dialog().StatusText(), L"");
+  EXPECT_FALSE(IsWindowVisible(open.Dialog().StatusTip()));
+}
+
+TEST(Win32DialogTest, ContextMenuCopiesTheRowsOrTheCurrentColourInEachFormat) {
+  DialogUnderTest open(5);
+  const ColorValue row2 = TableColor(2);
+  const int selected = open.Dialog().TableModel().selectedIndex;
+  MenuVisit visit = RightClickMenu(open, 100, RowTop(2) + 5, 1);
+  ASSERT_EQ(visit.captions.size(), kCopyFormats.size());
+  for (std::size_t k = 0; k < kCopyFormats.size(); ++k) {
+    EXPECT_EQ(visit.captions[k], Wide(CopyMenuCaption(kCopyFormats[k], row2)));
+  }
+  EXPECT_EQ(Clipboard(open), CopyText(CopyFormat::Rgb, row2));
+  // The right button selects nothing.
+  EXPECT_EQ(open.Dialog().TableModel().selectedIndex, selected);
+
+  const PixelRect box = CurrentColorBox();
+  visit = RightClickMenu(open, (box.left + box.right) / 2, (box.top + box.bottom) / 2, 2);
+  EXPECT_EQ(Clipboard(open), CopyText(CopyFormat::Hsl, kInitialNewColor));
+
+  // Below the last row and on the palette no menu opens.
+  ASSERT_TRUE(SetClipboardText(open.Window(), "before"));
+  for (const PixelPoint at : {PixelPoint{100, RowTop(7) + 5}, PixelPoint{400, 100}}) {
+    EXPECT_TRUE(RightClickMenu(open, at.x, at.y, 0).captions.empty()) << at.x << "," << at.y;
+  }
+  EXPECT_EQ(Clipboard(open), "before");
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "window_under_test.h"
 
+#include <windowsx.h>
+
 #include <cstdint>
 #include <functional>
 
@@ -160,6 +162,26 @@ void DialogUnderTest::Click(int id) {
 void DialogUnderTest::Key(HWND control, UINT key) {
   PostMessageW(control, WM_KEYDOWN, key, 1);
   PostMessageW(control, WM_KEYUP, key, 1 | (1u << 30) | (1u << 31));
+  Pump();
+}
+
+void DialogUnderTest::KeyWith(UINT modifier, HWND control, UINT key) {
+  // Posted keys leave the keyboard state as it is; the modifier is held in it for the thread.
+  BYTE state[256] = {};
+  GetKeyboardState(state);
+  state[modifier] |= 0x80;
+  SetKeyboardState(state);
+  Key(control, key);
+  state[modifier] &= static_cast<BYTE>(~0x80);
+  SetKeyboardState(state);
+}
+
+void DialogUnderTest::RightClick(int x, int y) {
+  const LPARAM client = DevicePoint(x, y);
+  POINT at{GET_X_LPARAM(client), GET_Y_LPARAM(client)};
+  ClientToScreen(Window(), &at);
+  SendMessageW(Window(), WM_CONTEXTMENU, reinterpret_cast<WPARAM>(Window()),
+               MAKELPARAM(at.x, at.y));
   Pump();
 }
 

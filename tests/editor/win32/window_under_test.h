@@ -73,8 +73,12 @@ class DialogUnderTest {
   void Press(int x, int y);
   void Drag(int x, int y);
   void Click(int id);
-  // A key pressed on a control, as the system queues it, then handled.
+  // A key pressed on a control, as the system queues it, then handled; with a modifier key
+  // (VK_CONTROL, VK_SHIFT) held.
   void Key(HWND control, UINT key);
+  void KeyWith(UINT modifier, HWND control, UINT key);
+  // The context menu asked for with the right button at a layout point.
+  void RightClick(int x, int y);
   void SetText(int id, const std::wstring& text);
   std::wstring TextOf(int id) const;
   int ScrollPosition() const;
