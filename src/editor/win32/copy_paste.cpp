@@ -6,6 +6,8 @@
 #include <windowsx.h>
 
 #include <optional>
+#include <string>
+#include <string_view>
 
 #include "editor/dialog_template.h"
 #include "editor/win32/clipboard_text.h"
@@ -17,6 +19,8 @@ namespace velmora {
 namespace {
 
 constexpr UINT kFirstCopyCommand = 1;
+// Another program may hold the clipboard open; the user can try again.
+constexpr std::string_view kClipboardBusy = "The clipboard is in use by another program.";
 
 bool KeyHeld(int key) {
   return GetKeyState(key) < 0;
@@ -109,14 +113,14 @@ void CDialogMain::CopyColor(CopyFormat format, ColorValue color) {
   if (SetClipboardText(window_, text)) {
     ShowStatus(CopyStatusText(text));
   } else {
-    ShowStatus("The clipboard is in use by another program.");
+    ShowStatus(std::string(kClipboardBusy));
   }
 }
 
 void CDialogMain::PasteNewColor() {
   const std::optional<std::string> text = ClipboardText(window_);
   if (!text) {
-    ShowStatus("The clipboard is in use by another program.");
+    ShowStatus(std::string(kClipboardBusy));
     return;
   }
   const PasteResult result = PasteColorText(*text);
