@@ -49,12 +49,28 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright 2026 Lumenframe Tools Tea
 !insertmacro MUI_UNPAGE_INSTFILES
 !insertmacro MUI_LANGUAGE "English"
 
+; A program that runs holds its file: replacing or removing it would fail half-way.
+!macro RefuseWhileTheProgramsRun
+  FindWindow $0 "" "Velmora for Lumenframe"
+  FindWindow $1 "" "Quorlin for Lumenframe"
+  ${If} $0 <> 0
+  ${OrIf} $1 <> 0
+    MessageBox MB_OK|MB_ICONEXCLAMATION "Close Velmora and Quorlin, then try again." /SD IDOK
+    Abort
+  ${EndIf}
+!macroend
+
 Function .onInit
   ; The programs are built for Windows 10 and 11.
   ${IfNot} ${AtLeastWin10}
     MessageBox MB_OK|MB_ICONSTOP "${PRODUCT} needs Windows 10 or 11." /SD IDOK
     Abort
   ${EndIf}
+  !insertmacro RefuseWhileTheProgramsRun
+FunctionEnd
+
+Function un.onInit
+  !insertmacro RefuseWhileTheProgramsRun
 FunctionEnd
 
 Section "Programs"

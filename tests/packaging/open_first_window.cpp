@@ -1,7 +1,7 @@
 // Opens a program or a shortcut through the shell, as a click in the Start menu does, waits until
 // a visible top-level window with the given caption shows, closes it as the close box does and
-// waits until its process has ended:
-//   open_first_window PATH CAPTION
+// waits until its process has ended; with --keep-open it leaves the program running instead:
+//   open_first_window PATH CAPTION [--keep-open]
 // Exits with 0 when all of that happened, otherwise with 1 and a line saying what did not.
 #include <windows.h>
 
@@ -35,8 +35,9 @@ HWND WaitForVisibleWindow(const wchar_t* caption) {
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-  if (argc != 3) {
-    std::fwprintf(stderr, L"usage: open_first_window PATH CAPTION\n");
+  const bool keepOpen = argc == 4 && std::wcscmp(argv[3], L"--keep-open") == 0;
+  if (argc != 3 && !keepOpen) {
+    std::fwprintf(stderr, L"usage: open_first_window PATH CAPTION [--keep-open]\n");
     return 2;
   }
   const wchar_t* path = argv[1];
@@ -56,6 +57,9 @@ int wmain(int argc, wchar_t** argv) {
   HWND window = WaitForVisibleWindow(caption);
   if (window == nullptr) {
     return Fail(L"no visible window of the expected caption showed", path);
+  }
+  if (keepOpen) {
+    return 0;
   }
 
   DWORD processId = 0;
