@@ -43,7 +43,8 @@ void BM_ReadColorTableFile(benchmark::State& state) {
   velmora::WriteColorTableFile(folder / "color.xml", table);
   for (auto _ : state) {
     velmora::ColorTable read;
-    if (!velmora::ReadColorTableFile(folder / "color.xml", read))
+    if (velmora::ReadColorTableFile(folder / "color.xml", read) !=
+        velmora::ReadColorTableResult::Read)
       state.SkipWithError("cannot read");
     benchmark::DoNotOptimize(read.data());
   }
