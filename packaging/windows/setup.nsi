@@ -6,6 +6,7 @@
 ;   ICON          the installer's icon
 ;   OUTFILE       the installer to write
 ; Run silently: Setup.exe /S [/D=FOLDER] installs, "Uninstall.exe" /S removes.
+
 ; A 64-bit installer for the 64-bit programs; Windows of 32 bits refuses to start it.
 Target amd64-unicode
 SetCompressor /SOLID lzma
