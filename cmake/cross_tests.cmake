@@ -12,6 +12,7 @@ if(WIN32)
   set(LUMEN_WINE_PREFIX ${CMAKE_BINARY_DIR}/wineprefix)
   # The windows' tests run on a virtual X display of their own (wine-run --display).
   set(LUMEN_WITH_XVFB ${PROJECT_SOURCE_DIR}/tests/support/with_xvfb)
+  set(LUMEN_NEW_WINE_PREFIX ${PROJECT_SOURCE_DIR}/tests/support/new_wine_prefix)
   configure_file(${CMAKE_CURRENT_LIST_DIR}/wine-run.in ${CMAKE_BINARY_DIR}/wine-run
                  FILE_PERMISSIONS OWNER_READ OWNER_WRITE OWNER_EXECUTE GROUP_READ GROUP_EXECUTE
                                   WORLD_READ WORLD_EXECUTE

@@ -44,6 +44,16 @@ ClipboardKey ClipboardKeyOf(WPARAM key) {
   return ClipboardKey::None;
 }
 
+// The status tip's one tool, tracked at a point of its own.
+TTTOOLINFOW StatusTool(HWND dialog) {
+  TTTOOLINFOW tool{};
+  tool.cbSize = sizeof tool;
+  tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
+  tool.hwnd = dialog;
+  tool.uId = 0;
+  return tool;
+}
+
 FocusedControl FocusedControlOf(HWND control) {
   FocusedControl focus;
   wchar_t className[16] = {};
@@ -133,10 +143,7 @@ void CDialogMain::PasteNewColor() {
 
 void CDialogMain::ShowStatus(const std::string& text) {
   statusText_ = WideFromUtf8(text);
-  TTTOOLINFOW tool{};
-  tool.cbSize = sizeof tool;
-  tool.hwnd = window_;
-  tool.uId = 0;
+  TTTOOLINFOW tool = StatusTool(window_);
   if (statusTip_ == nullptr) {
     // A tracking tooltip: a window of its own, so the dialog's layout stays as it is, shown
     // under the name field until its timer ends, not hidden by keys or the mouse.
@@ -147,7 +154,6 @@ void CDialogMain::ShowStatus(const std::string& text) {
     if (statusTip_ == nullptr) {
       return;
     }
-    tool.uFlags = TTF_TRACK | TTF_ABSOLUTE;
     tool.lpszText = const_cast<wchar_t*>(L"");
     SendMessageW(statusTip_, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
   }
@@ -163,10 +169,7 @@ void CDialogMain::ShowStatus(const std::string& text) {
 void CDialogMain::HideStatus() {
   KillTimer(window_, kStatusTimer);
   if (statusTip_ != nullptr) {
-    TTTOOLINFOW tool{};
-    tool.cbSize = sizeof tool;
-    tool.hwnd = window_;
-    tool.uId = 0;
+    TTTOOLINFOW tool = StatusTool(window_);
     SendMessageW(statusTip_, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
   }
 }
