@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::string link = RelativeLinkPath(a, b);
   Require(link == RelativeLinkPath(a, b), "RelativeLinkPath is repeatable");
 
-  for (const PathStyle style : {PathStyle::Posix, PathStyle::Windows}) {
+  for (const lumen::PathStyle style : {lumen::PathStyle::Posix, lumen::PathStyle::Windows}) {
     const std::string relative = RelativePath(a, b, style);
     Require(relative == RelativePath(a, b, style), "RelativePath is repeatable");
     const std::string normal = NormalPath(a, style);

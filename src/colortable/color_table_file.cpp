@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "colortable/factory_colors.h"
-#include "markup/file_system.h"
+#include "files/file_system.h"
 #include "markup/markup_document.h"
 
 namespace velmora {
@@ -50,11 +50,11 @@ void ReplaceTable(ColorTableModel& model, const ColorTable& source) {
 }  // namespace
 
 std::string ColorTableFolder(const std::string& documentsFolder) {
-  return documentsFolder + kPathSeparator + "Lumenframe";
+  return documentsFolder + lumen::kPathSeparator + "Lumenframe";
 }
 
 std::string ColorTablePath(const std::string& documentsFolder) {
-  return ColorTableFolder(documentsFolder) + kPathSeparator + "color.xml";
+  return ColorTableFolder(documentsFolder) + lumen::kPathSeparator + "color.xml";
 }
 
 bool EnsureFolder(const std::string& path) {
@@ -64,23 +64,23 @@ bool EnsureFolder(const std::string& path) {
   std::string current = path;
   bool exists = false;
   for (;;) {
-    const PathKind kind = KindOfPath(current);
-    if (kind != PathKind::Missing) {
-      exists = kind == PathKind::Folder;
+    const lumen::PathKind kind = lumen::KindOfPath(current);
+    if (kind != lumen::PathKind::Missing) {
+      exists = kind == lumen::PathKind::Folder;
       break;
     }
-    if (CreateOneFolder(current)) {
+    if (lumen::CreateOneFolder(current)) {
       exists = true;
       break;
     }
-    const std::size_t slash = current.find_last_of(kPathSeparators);
+    const std::size_t slash = current.find_last_of(lumen::kPathSeparators);
     if (slash == std::string::npos)
       break;
     missing.push_back(current);
     current.resize(slash);
   }
   for (auto folder = missing.rbegin(); exists && folder != missing.rend(); ++folder) {
-    exists = CreateOneFolder(*folder);
+    exists = lumen::CreateOneFolder(*folder);
   }
   return exists;
 }
@@ -133,8 +133,8 @@ ReadColorTableResult ReadColorTableFile(const std::string& path, ColorTable& tar
     target = TableOfDocument(document);
     return ReadColorTableResult::Read;
   } catch (const MarkupError& error) {
-    return error.code == MarkupErrorCode::OpenForReadingFailed ? ReadColorTableResult::OpenFailed
-                                                               : ReadColorTableResult::Unreadable;
+    return error.code == MarkupErrorCode::FileNotFound ? ReadColorTableResult::Missing
+                                                       : ReadColorTableResult::Unreadable;
   } catch (const std::exception&) {
     return ReadColorTableResult::Unreadable;
   }
@@ -183,13 +183,16 @@ void WriteDefaultColorTableFile(const std::string& documentsFolder) {
 void LoadAtStartup(ColorTableModel& model, const std::string& documentsFolder,
                    ColorTableUser& user) {
   model.selectedIndex = -1;
-  const std::string path = ColorTablePath(documentsFolder);
-  ReadColorTableResult read = ReadColorTableFile(path, model.currentColors);
-  // Only a file that cannot be opened at all is replaced: one that opens but does not read as a
-  // colour table is the user's and stays untouched.
-  if (read == ReadColorTableResult::OpenFailed) {
-    WriteDefaultColorTableFile(documentsFolder);
+  ReadColorTableResult read = ReadColorTableResult::Unreadable;
+  if (!documentsFolder.empty()) {
+    const std::string path = ColorTablePath(documentsFolder);
     read = ReadColorTableFile(path, model.currentColors);
+    // Only a file that is not there is created: one that is there but cannot be opened or read
+    // (no permission, held by another program, a disk error) is the user's and stays untouched.
+    if (read == ReadColorTableResult::Missing) {
+      WriteDefaultColorTableFile(documentsFolder);
+      read = ReadColorTableFile(path, model.currentColors);
+    }
   }
   if (read != ReadColorTableResult::Read) {
     user.ShowMessage("Fail to load color table, please close this program and execute again.");
@@ -199,14 +202,16 @@ void LoadAtStartup(ColorTableModel& model, const std::string& documentsFolder,
   model.startupColors = model.currentColors;
 }
 
-void SaveColorTable(ColorTableModel& model, const std::string& documentsFolder,
+bool SaveColorTable(ColorTableModel& model, const std::string& documentsFolder,
                     ColorTableUser& user) {
-  if (WriteColorTableFile(ColorTablePath(documentsFolder), model.currentColors)) {
-    model.savedColors = model.currentColors;
-    user.ShowMessage("Successfully saved.");
-  } else {
+  if (documentsFolder.empty() ||
+      !WriteColorTableFile(ColorTablePath(documentsFolder), model.currentColors)) {
     user.ShowMessage("Fail to save the color table.");
+    return false;
   }
+  model.savedColors = model.currentColors;
+  user.ShowMessage("Successfully saved.");
+  return true;
 }
 
 bool ImportColorTable(ColorTableModel& model, ColorTableUser& user) {
@@ -256,9 +261,8 @@ bool ConfirmExit(ColorTableModel& model, const std::string& documentsFolder, Col
     return true;
   switch (user.Ask("The color table is modified, Save before exit?", true)) {
     case ColorTableUser::Answer::Yes:
-      // The dialog closes also when the save failed; the message has told the user.
-      SaveColorTable(model, documentsFolder, user);
-      return true;
+      // A failed save keeps the dialog open with its edits; the message has told the user.
+      return SaveColorTable(model, documentsFolder, user);
     case ColorTableUser::Answer::No:
       return true;
     case ColorTableUser::Answer::Cancel:

@@ -36,6 +36,8 @@ class ColorTableUser {
 inline constexpr std::string_view kImportInitialFileName = "*.xml";
 
 // `documentsFolder` is the user's documents folder; the table lives in its "Lumenframe" folder.
+// An empty `documentsFolder` means that the system could not give one: the commands below then
+// read and write nothing and fail.
 std::string ColorTableFolder(const std::string& documentsFolder);
 std::string ColorTablePath(const std::string& documentsFolder);
 
@@ -49,9 +51,10 @@ ColorValue ParseColor(std::string_view text);
 
 enum class ReadColorTableResult {
   Read,
-  // The file could not be opened at all, as when it does not exist yet.
-  OpenFailed,
-  // The file opened but could not be read, or is no markup document: it is not to be replaced.
+  // Nothing is there, as before the first start: the only case in which a file may be created.
+  Missing,
+  // Something is there that could not be opened or read, or is no markup document: it is the
+  // user's and is not to be replaced.
   Unreadable,
 };
 
@@ -66,9 +69,12 @@ bool WriteColorTableFile(const std::string& path, const ColorTable& table);
 // Writes the factory table as color.xml, creating the folder; failures are ignored.
 void WriteDefaultColorTableFile(const std::string& documentsFolder);
 
+// Writes the factory table first only where color.xml is missing; any other failure shows the
+// load message and leaves the file as it is.
 void LoadAtStartup(ColorTableModel& model, const std::string& documentsFolder,
                    ColorTableUser& user);
-void SaveColorTable(ColorTableModel& model, const std::string& documentsFolder,
+// Shows whether it saved, and gives it.
+bool SaveColorTable(ColorTableModel& model, const std::string& documentsFolder,
                     ColorTableUser& user);
 // Import reads a colour table or a GIMP palette (ReadPaletteFile) and reports whether the
 // working table was replaced; a failure shows ReadFailureText.
@@ -78,7 +84,8 @@ void ExportColorTable(const ColorTableModel& model, ColorTableUser& user);
 // Each reports whether the working table was replaced.
 bool ResetToStartup(ColorTableModel& model, ColorTableUser& user);
 bool ResetToFactory(ColorTableModel& model, ColorTableUser& user);
-// Whether the dialog may close.
+// Whether the dialog may close: not after Cancel, and not when the save that Yes asked for
+// failed, so that the edits stay.
 bool ConfirmExit(ColorTableModel& model, const std::string& documentsFolder, ColorTableUser& user);
 
 }  // namespace velmora

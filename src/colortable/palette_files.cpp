@@ -6,7 +6,7 @@
 #include "colortable/color_table_file.h"
 #include "colortable/css_palette.h"
 #include "colortable/gimp_palette.h"
-#include "markup/file_system.h"
+#include "files/file_system.h"
 
 namespace velmora {
 namespace {
@@ -66,18 +66,25 @@ std::string PaletteNameForPath(std::string_view path) {
 
 PaletteReadResult ReadPaletteFile(const std::string& path, ColorTable& target) {
   const bool gimpByName = ExtensionIs(path, "gpl");
-  std::string bytes;
-  if (ReadWholeFile(path, bytes) != ReadOutcome::Read) {
-    return {gimpByName ? PaletteFormat::GimpPalette : PaletteFormat::ColorTable,
-            PaletteReadError::CannotRead};
+  const PaletteReadResult cannotRead{
+      gimpByName ? PaletteFormat::GimpPalette : PaletteFormat::ColorTable,
+      PaletteReadError::CannotRead};
+  // A file too large for the memory left (a damaged disk image, a sparse file) is one that
+  // cannot be read; it must not end the program with its unsaved edits.
+  try {
+    std::string bytes;
+    if (lumen::ReadWholeFile(path, bytes) != lumen::ReadOutcome::Read)
+      return cannotRead;
+    if (gimpByName || StartsAsGimpPalette(bytes)) {
+      const GimpPaletteReading reading = ParseGimpPalette(bytes, target);
+      return {PaletteFormat::GimpPalette, ReadErrorOf(reading.error), reading.line};
+    }
+    if (!ParseColorTableText(bytes, target))
+      return {PaletteFormat::ColorTable, PaletteReadError::NotAColorTable};
+    return {PaletteFormat::ColorTable};
+  } catch (const std::exception&) {
+    return cannotRead;
   }
-  if (gimpByName || StartsAsGimpPalette(bytes)) {
-    const GimpPaletteReading reading = ParseGimpPalette(bytes, target);
-    return {PaletteFormat::GimpPalette, ReadErrorOf(reading.error), reading.line};
-  }
-  if (!ParseColorTableText(bytes, target))
-    return {PaletteFormat::ColorTable, PaletteReadError::NotAColorTable};
-  return {PaletteFormat::ColorTable};
 }
 
 std::string ReadFailureText(const PaletteReadResult& result) {
@@ -109,7 +116,7 @@ bool WritePaletteFile(const std::string& path, const ColorTable& table, PaletteF
         bytes = FormatCssPalette(table);
         break;
     }
-    return ReplaceFileAtomically(path, bytes) == SaveOutcome::Saved;
+    return lumen::ReplaceFileAtomically(path, bytes) == lumen::SaveOutcome::Saved;
   } catch (const std::exception&) {
     return false;
   }

@@ -10,7 +10,7 @@ bool SaveMergedCss(const MergeState& state, ProgressLog& log) {
   // The objects' bytes go to the file as they are, without a joined copy of the whole output.
   // Pieces that follow each other in memory go as one: unchanged neighbours in a sheet's text are
   // adjacent, so most of the output leaves in a few large writes.
-  const bool saved = SaveWholeFile(state.outputPath, [&state](FileReplacement& writer) {
+  const bool saved = SaveWholeFile(state.outputPath, [&state](lumen::FileReplacement& writer) {
     const char* runStart = nullptr;
     std::size_t runSize = 0;
     const auto add = [&](std::string_view piece) {

@@ -219,7 +219,7 @@ bool ReadCssFiles(MergeState& state, const std::vector<std::string>& cssPaths, P
   state.seenKeys.Clear();
   for (const std::string& path : cssPaths) {
     log.AppendLogLine("  Reading " + path);
-    ByteBuffer text;
+    lumen::ByteBuffer text;
     if (!LoadWholeFile(path, text)) {
       log.AppendLogLine("  -> Error on loading.");
       return false;

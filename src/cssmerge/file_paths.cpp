@@ -48,9 +48,9 @@ struct PathRoot {
   bool absolute;
 };
 
-PathRoot RootOf(std::string_view path, PathStyle style) {
+PathRoot RootOf(std::string_view path, lumen::PathStyle style) {
   const std::size_t separators = SeparatorsFrom(path, 0);
-  if (style == PathStyle::Windows) {
+  if (style == lumen::PathStyle::Windows) {
     if (separators >= 2) {
       std::size_t end = separators;
       for (int name = 0; name < 2; ++name) {
@@ -115,33 +115,36 @@ bool EqualIgnoringCase(std::string_view a, std::string_view b) {
          });
 }
 
+// While a file is read, no other program may have it open, so that it is read as one version.
+constexpr lumen::ReadSharing kLoadSharing = lumen::ReadSharing::NoOtherAccess;
+
 bool LoadWholeFile(const std::string& path, std::string& content) {
   std::string bytes;
-  if (ReadWholeFile(path, bytes) != ReadOutcome::Read || bytes.empty())
+  if (lumen::ReadWholeFile(path, bytes, kLoadSharing) != lumen::ReadOutcome::Read || bytes.empty())
     return false;
   content = std::move(bytes);
   return true;
 }
 
-bool LoadWholeFile(const std::string& path, ByteBuffer& content) {
-  ByteBuffer bytes;
-  if (ReadWholeFile(path, bytes) != ReadOutcome::Read || bytes.size() == 0)
+bool LoadWholeFile(const std::string& path, lumen::ByteBuffer& content) {
+  lumen::ByteBuffer bytes;
+  if (lumen::ReadWholeFile(path, bytes, kLoadSharing) != lumen::ReadOutcome::Read ||
+      bytes.size() == 0)
     return false;
   content = std::move(bytes);
   return true;
 }
 
 bool SaveWholeFile(const std::string& path, std::string_view text) {
-  return SaveWholeFile(path, [text](FileReplacement& writer) { writer.Write(text); });
+  return SaveWholeFile(path, [text](lumen::FileReplacement& writer) { writer.Write(text); });
 }
 
 bool SaveWholeFile(const std::string& path,
-                   const std::function<void(FileReplacement& writer)>& writeText) {
-  FileReplacement file(path);
+                   const std::function<void(lumen::FileReplacement& writer)>& writeText) {
+  lumen::FileReplacement file(path);
   writeText(file);
-  const bool empty = file.BytesWritten() == 0;
-  // An empty text still replaces the file, which is then left with zero length.
-  return file.Commit() == SaveOutcome::Saved && !empty;
+  // Nothing to write replaces nothing: the file stays as it was, and the save fails.
+  return file.BytesWritten() != 0 && file.Commit() == lumen::SaveOutcome::Saved;
 }
 
 std::string FolderOfPath(std::string_view path) {
@@ -199,8 +202,8 @@ bool IsNonRelativeReference(std::string_view reference) {
   return false;
 }
 
-std::string RelativePath(std::string_view fromFolder, std::string_view target, PathStyle style) {
-  if (style == PathStyle::Windows) {
+std::string RelativePath(std::string_view fromFolder, std::string_view target, lumen::PathStyle style) {
+  if (style == lumen::PathStyle::Windows) {
     const std::string_view fromRoot = fromFolder.substr(0, RootOf(fromFolder, style).length);
     const std::string_view targetRoot = target.substr(0, RootOf(target, style).length);
     const auto sameByte = [](char a, char b) { return FoldForPath(a) == FoldForPath(b); };
@@ -235,7 +238,7 @@ std::string RelativePath(std::string_view fromFolder, std::string_view target, P
   return result;
 }
 
-std::string NormalPath(std::string_view path, PathStyle style) {
+std::string NormalPath(std::string_view path, lumen::PathStyle style) {
   const PathRoot root = RootOf(path, style);
   const std::size_t rootLength = root.length;
   const bool rooted = root.absolute;
@@ -274,7 +277,7 @@ std::string NormalPath(std::string_view path, PathStyle style) {
   std::string result(path.substr(0, rootLength));
   // A first name that looks like a drive ("c:x", left first once "./" or "a/.." went) would read
   // as one: "./" keeps it a name.
-  if (style == PathStyle::Windows && rootLength == 0 && !names.empty() &&
+  if (style == lumen::PathStyle::Windows && rootLength == 0 && !names.empty() &&
       HasDrive(names.front().text)) {
     result.append("./");
   }
@@ -284,38 +287,38 @@ std::string NormalPath(std::string_view path, PathStyle style) {
   return result;
 }
 
-std::string FoldedPath(std::string_view path, PathStyle style) {
+std::string FoldedPath(std::string_view path, lumen::PathStyle style) {
   std::string folded = NormalPath(path, style);
   for (char& c : folded)
     c = FoldForPath(c);
   return folded;
 }
 
-bool SamePathIgnoringCase(std::string_view a, std::string_view b, PathStyle style) {
+bool SamePathIgnoringCase(std::string_view a, std::string_view b, lumen::PathStyle style) {
   return FoldedPath(a, style) == FoldedPath(b, style);
 }
 
-bool IsAbsolutePath(std::string_view path, PathStyle style) {
+bool IsAbsolutePath(std::string_view path, lumen::PathStyle style) {
   // A POSIX name may hold backslashes, so that only a slash starts at the root there.
-  if (style == PathStyle::Posix)
+  if (style == lumen::PathStyle::Posix)
     return path.starts_with('/');
   if (HasDrive(path))
     return path.size() > 2 && IsSeparator(path[2]);
   return path.size() >= 2 && IsSeparator(path[0]) && IsSeparator(path[1]);
 }
 
-std::string JoinToFolder(std::string_view folder, std::string_view path, PathStyle style) {
+std::string JoinToFolder(std::string_view folder, std::string_view path, lumen::PathStyle style) {
   if (folder.empty() || IsAbsolutePath(path, style))
     return std::string(path);
-  const char separator = style == PathStyle::Windows ? '\\' : '/';
+  const char separator = style == lumen::PathStyle::Windows ? '\\' : '/';
   std::string joined;
   joined.reserve(folder.size() + path.size() + 1);
-  if (style == PathStyle::Windows && HasDrive(path)) {
+  if (style == lumen::PathStyle::Windows && HasDrive(path)) {
     if (!HasDrive(folder) || UpperCaseByte(folder[0]) != UpperCaseByte(path[0]))
       return std::string(path);
     path.remove_prefix(2);
   }
-  if (style == PathStyle::Windows && !path.empty() && IsSeparator(path.front())) {
+  if (style == lumen::PathStyle::Windows && !path.empty() && IsSeparator(path.front())) {
     joined.append(folder.substr(0, RootOf(folder, style).length));
     path.remove_prefix(SeparatorsFrom(path, 0));
   } else {
@@ -324,7 +327,7 @@ std::string JoinToFolder(std::string_view folder, std::string_view path, PathSty
   if (joined.empty() || !IsSeparator(joined.back()))
     joined.push_back(separator);
   for (const char c : path)
-    joined.push_back(style == PathStyle::Windows && c == '/' ? separator : c);
+    joined.push_back(style == lumen::PathStyle::Windows && c == '/' ? separator : c);
   return joined;
 }
 

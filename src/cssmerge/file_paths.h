@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "cssmerge/file_system.h"
+#include "files/file_system.h"
 
 namespace quorlin {
 
@@ -29,19 +29,20 @@ constexpr char UpperCaseByte(char c) {
 // True when the two texts are equal byte for byte apart from ASCII letter case.
 bool EqualIgnoringCase(std::string_view a, std::string_view b);
 
-// Loads the whole file at `path` into `content`. Fails, leaving `content` alone, when the file
-// cannot be opened or read, or is empty; throws std::bad_alloc when it does not fit in memory.
+// Loads the whole file at `path` into `content`, letting no other program open it meanwhile.
+// Fails, leaving `content` alone, when the file cannot be opened or read, or is empty; throws
+// std::bad_alloc or std::length_error when it does not fit in memory.
 bool LoadWholeFile(const std::string& path, std::string& content);
-bool LoadWholeFile(const std::string& path, ByteBuffer& content);
+bool LoadWholeFile(const std::string& path, lumen::ByteBuffer& content);
 
 // Replaces the file at `path` with `text`; a failed save leaves the old file whole. An empty text
-// leaves a 0-byte file and reports failure.
+// fails and changes nothing.
 bool SaveWholeFile(const std::string& path, std::string_view text);
 
 // The same for a text that `writeText` hands to the writer piece by piece, in order, so that a
 // large text need not be joined in memory first.
 bool SaveWholeFile(const std::string& path,
-                   const std::function<void(FileReplacement& writer)>& writeText);
+                   const std::function<void(lumen::FileReplacement& writer)>& writeText);
 
 // The path up to and including its last separator; empty when it has none.
 std::string FolderOfPath(std::string_view path);
@@ -67,24 +68,24 @@ bool IsNonRelativeReference(std::string_view reference);
 // rules also when the two start at different roots ("C:/", "D:/", "//server/share/"), as no
 // relative path leads from one drive or share to another.
 std::string RelativePath(std::string_view fromFolder, std::string_view target,
-                         PathStyle style = kHostPathStyle);
+                         lumen::PathStyle style = lumen::kHostPathStyle);
 
 // `path` with "." and ".." names and doubled separators resolved lexically; every separator that
 // stays is kept as written. ".." at the root is dropped, at the start of a relative path kept.
 // With Windows rules the root includes a drive ("C:\") or a share ("\\server\share\").
-std::string NormalPath(std::string_view path, PathStyle style = kHostPathStyle);
+std::string NormalPath(std::string_view path, lumen::PathStyle style = lumen::kHostPathStyle);
 
 // The form in which paths are compared without regard to letter case: normalised, ASCII letters
 // upper-cased, every separator a slash.
-std::string FoldedPath(std::string_view path, PathStyle style = kHostPathStyle);
+std::string FoldedPath(std::string_view path, lumen::PathStyle style = lumen::kHostPathStyle);
 
 // True when the two paths name the same file by their folded forms.
-bool SamePathIgnoringCase(std::string_view a, std::string_view b, PathStyle style = kHostPathStyle);
+bool SamePathIgnoringCase(std::string_view a, std::string_view b, lumen::PathStyle style = lumen::kHostPathStyle);
 
 // True when `path` names a file without help from a current folder: with POSIX rules it starts
 // with "/"; with Windows rules it starts with a drive and a separator ("C:\", "C:/") or with two
 // separators (a share, "\\server\share", or a device path, "\\?\C:\").
-bool IsAbsolutePath(std::string_view path, PathStyle style = kHostPathStyle);
+bool IsAbsolutePath(std::string_view path, lumen::PathStyle style = lumen::kHostPathStyle);
 
 // The path that `path` names when it is taken from `folder` (the full path of a current folder):
 // an absolute path, or any path with an empty folder, as given; otherwise the folder, a separator
@@ -93,6 +94,6 @@ bool IsAbsolutePath(std::string_view path, PathStyle style = kHostPathStyle);
 // the folder lies on drive D:; a path on another drive stays as given, for the system to take
 // from that drive's own current folder.
 std::string JoinToFolder(std::string_view folder, std::string_view path,
-                         PathStyle style = kHostPathStyle);
+                         lumen::PathStyle style = lumen::kHostPathStyle);
 
 }  // namespace quorlin

@@ -28,12 +28,6 @@ bool ReferenceRebaser::Rebases(std::string_view reference) const {
 
 void ReferenceRebaser::AppendRebased(std::string_view reference, std::string& out) const {
   out.push_back('"');
-  out.append(RelativePath(outputFolder_, ResolveReference(sheetFolder_, reference)));
-  out.push_back('"');
-}
-
-void ReferenceRebaser::AppendRebasedEscaped(std::string_view reference, std::string& out) const {
-  out.push_back('"');
   for (const char c : RelativePath(outputFolder_, ResolveReference(sheetFolder_, reference))) {
     switch (c) {
       case '"':

@@ -17,11 +17,10 @@ class ReferenceRebaser {
   // True when the reference (quotes and blanks around it allowed) leads from the sheet's folder;
   // one with a scheme or starting with "/", "//", "\" or "#" stays as written.
   bool Rebases(std::string_view reference) const;
-  // Appends the path from the output folder to the file the reference names, in double quotes.
+  // Appends the path from the output folder to the file the reference names, in double quotes,
+  // with each double quote, backslash and line end of the path written as a CSS escape, so that
+  // the string stays one string whatever the folders' and the reference's bytes.
   void AppendRebased(std::string_view reference, std::string& out) const;
-  // The same, with each double quote, backslash and line end of the path written as a CSS
-  // escape, so that the string stays one string whatever the folders' and the reference's bytes.
-  void AppendRebasedEscaped(std::string_view reference, std::string& out) const;
 
  private:
   std::string sheetFolder_;

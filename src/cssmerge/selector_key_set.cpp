@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <random>
 
 namespace quorlin {
 namespace {
@@ -50,22 +51,36 @@ std::uint64_t Load32(const char* bytes) {
   return value;
 }
 
-constexpr std::uint64_t kMix0 = 0xa0761d6478bd642f;
-constexpr std::uint64_t kMix1 = 0xe7037ed1a0b428db;
-constexpr std::uint64_t kMix2 = 0x8ebc6af09c88c6e3;
+// The hash's keys, drawn anew by each process: with fixed ones, a style sheet could be written
+// whose selectors all fall on one slot (a block equal to a key empties the hash's state), and
+// the merge of it would take quadratic time.
+SelectorKeySet::HashKeys DrawHashKeys() {
+  std::random_device device;
+  const auto draw = [&device] {
+    // Odd, so that no key multiplies a word away to zero on its own.
+    return ((std::uint64_t{device()} << 32) ^ device()) | 1;
+  };
+  return {draw(), draw(), draw()};
+}
+
+const SelectorKeySet::HashKeys kProcessKeys = DrawHashKeys();
 
 }  // namespace
 
 std::uint64_t SelectorKeySet::HashOf(std::string_view key) {
+  return HashOf(key, kProcessKeys);
+}
+
+std::uint64_t SelectorKeySet::HashOf(std::string_view key, const HashKeys& keys) {
   // Sixteen bytes per multiplication; most keys are short enough for one or two.
   const char* bytes = key.data();
   std::size_t left = key.size();
-  std::uint64_t seed = kMix0 ^ key.size();
+  std::uint64_t seed = keys.mix0 ^ key.size();
   std::uint64_t a = 0;
   std::uint64_t b = 0;
   if (left > 16) {
     while (left > 16) {
-      seed = Fold(Load64(bytes) ^ kMix1, Load64(bytes + 8) ^ seed);
+      seed = Fold(Load64(bytes) ^ keys.mix1, Load64(bytes + 8) ^ seed);
       bytes += 16;
       left -= 16;
     }
@@ -83,7 +98,7 @@ std::uint64_t SelectorKeySet::HashOf(std::string_view key) {
         (std::uint64_t{static_cast<unsigned char>(bytes[left / 2])} << 8) |
         static_cast<unsigned char>(bytes[left - 1]);
   }
-  return Fold(kMix2 ^ key.size(), Fold(a ^ kMix1, b ^ seed));
+  return Fold(keys.mix2 ^ key.size(), Fold(a ^ keys.mix1, b ^ seed));
 }
 
 void SelectorKeySet::Reserve(std::size_t count) {

@@ -13,8 +13,17 @@ namespace quorlin {
 // constant time on average.
 class SelectorKeySet {
  public:
-  // The hash that Prefetch and the two-argument Insert take.
+  // The secret keys of the hash.
+  struct HashKeys {
+    std::uint64_t mix0;
+    std::uint64_t mix1;
+    std::uint64_t mix2;
+  };
+  // The hash that Prefetch and the two-argument Insert take, under keys that each process draws
+  // at its start, so that no style sheet can be written to make the set slow.
   static std::uint64_t HashOf(std::string_view key);
+  // The same under given keys.
+  static std::uint64_t HashOf(std::string_view key, const HashKeys& keys);
 
   // Makes room for `count` keys in all, so that adding them never moves the table.
   void Reserve(std::size_t count);

@@ -24,7 +24,7 @@ bool RebaseText(std::string_view text, StatementKind kind, const ReferenceRebase
     if (!rebaser.Rebases(reference))
       return;
     rebased.append(text.substr(copied, from - copied));
-    rebaser.AppendRebasedEscaped(reference, rebased);
+    rebaser.AppendRebased(reference, rebased);
     copied = to;
   };
   CssScanner scanner(text);

@@ -37,7 +37,7 @@ StyleSheet::StyleSheet(std::string path, std::string fileText)
   text = storage->FileText();
 }
 
-StyleSheet::StyleSheet(std::string path, ByteBuffer fileBytes)
+StyleSheet::StyleSheet(std::string path, lumen::ByteBuffer fileBytes)
     : path(std::move(path)), storage(std::make_shared<SheetStorage>(std::move(fileBytes))) {
   text = storage->FileText();
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "cssmerge/css_statement.h"
-#include "cssmerge/file_system.h"
+#include "files/file_system.h"
 #include "cssmerge/html_page.h"
 #include "cssmerge/selector_key_set.h"
 
@@ -21,7 +21,7 @@ namespace quorlin {
 class SheetStorage {
  public:
   explicit SheetStorage(std::string fileText) : fileText_(std::move(fileText)) {}
-  explicit SheetStorage(ByteBuffer fileBytes) : fileBytes_(std::move(fileBytes)) {}
+  explicit SheetStorage(lumen::ByteBuffer fileBytes) : fileBytes_(std::move(fileBytes)) {}
   SheetStorage(const SheetStorage&) = delete;
   SheetStorage& operator=(const SheetStorage&) = delete;
 
@@ -34,7 +34,7 @@ class SheetStorage {
  private:
   // The file's text is held in one of the two.
   std::string fileText_;
-  ByteBuffer fileBytes_;
+  lumen::ByteBuffer fileBytes_;
   std::vector<std::unique_ptr<char[]>> chunks_;
   char* next_ = nullptr;
   std::size_t room_ = 0;
@@ -60,7 +60,7 @@ struct StyleObject {
 struct StyleSheet {
   StyleSheet() = default;
   StyleSheet(std::string path, std::string fileText);
-  StyleSheet(std::string path, ByteBuffer fileBytes);
+  StyleSheet(std::string path, lumen::ByteBuffer fileBytes);
 
   // Keeps `bytes` in this sheet's storage for as long as the sheet or a copy of it lives.
   std::string_view Keep(std::string_view bytes);

@@ -10,6 +10,7 @@ std::string_view MarkupErrorText(MarkupErrorCode code) {
       return "file write error.";
     case MarkupErrorCode::UnwritableText:
       return "file write unstorable text error.";
+    case MarkupErrorCode::FileNotFound:
     case MarkupErrorCode::OpenForReadingFailed:
       return "file open error for reading.";
     case MarkupErrorCode::ReadFailed:

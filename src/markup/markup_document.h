@@ -49,6 +49,7 @@ enum class MarkupErrorCode {
   OpenForWritingFailed,  // "file open error for writing."
   WriteFailed,           // "file write error."
   UnwritableText,        // "file write unstorable text error."
+  FileNotFound,          // "file open error for reading.": nothing is there
   OpenForReadingFailed,  // "file open error for reading."
   ReadFailed,            // "file read error."
   BadHeader,             // "file header read error"
@@ -117,8 +118,9 @@ inline constexpr int kMaxMarkupDepth = 256;
 // filled and must not be used.
 void ParseMarkupDocument(std::string_view text, MarkupDocument& document);
 
-// Reads the file at `path`; OpenForReadingFailed when it cannot be opened, and ReadFailed when
-// reading fails after it opened (the file exists: do not replace it).
+// Reads the file at `path`; FileNotFound when nothing is there, OpenForReadingFailed when it is
+// there but cannot be opened, and ReadFailed when reading fails after it opened. Only after
+// FileNotFound may a caller create the file anew.
 void ReadMarkupDocument(const std::string& path, MarkupDocument& document);
 
 }  // namespace velmora

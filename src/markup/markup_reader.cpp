@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "markup/file_system.h"
+#include "files/file_system.h"
 #include "markup/markup_document.h"
 
 namespace velmora {
@@ -217,12 +217,14 @@ void ParseMarkupDocument(std::string_view bytes, MarkupDocument& document) {
 
 void ReadMarkupDocument(const std::string& path, MarkupDocument& document) {
   std::string bytes;
-  switch (ReadWholeFile(path, bytes)) {
-    case ReadOutcome::Read:
+  switch (lumen::ReadWholeFile(path, bytes)) {
+    case lumen::ReadOutcome::Read:
       break;
-    case ReadOutcome::OpenFailed:
+    case lumen::ReadOutcome::Missing:
+      throw MarkupError(MarkupErrorCode::FileNotFound);
+    case lumen::ReadOutcome::OpenFailed:
       throw MarkupError(MarkupErrorCode::OpenForReadingFailed);
-    case ReadOutcome::ReadFailed:
+    case lumen::ReadOutcome::ReadFailed:
       // The file exists and opened: callers must not take it for a missing file and replace it.
       throw MarkupError(MarkupErrorCode::ReadFailed);
   }

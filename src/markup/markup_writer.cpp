@@ -2,7 +2,7 @@
 #include <string>
 #include <string_view>
 
-#include "markup/file_system.h"
+#include "files/file_system.h"
 #include "markup/markup_document.h"
 
 namespace velmora {
@@ -93,12 +93,12 @@ std::string FormatMarkupDocument(const MarkupDocument& document) {
 
 void WriteMarkupDocument(const std::string& path, const MarkupDocument& document) {
   // Formatted whole first: a tree that cannot be written leaves the old file alone.
-  switch (ReplaceFileAtomically(path, FormatMarkupDocument(document))) {
-    case SaveOutcome::Saved:
+  switch (lumen::ReplaceFileAtomically(path, FormatMarkupDocument(document))) {
+    case lumen::SaveOutcome::Saved:
       return;
-    case SaveOutcome::OpenFailed:
+    case lumen::SaveOutcome::OpenFailed:
       throw MarkupError(MarkupErrorCode::OpenForWritingFailed);
-    case SaveOutcome::WriteFailed:
+    case lumen::SaveOutcome::WriteFailed:
       throw MarkupError(MarkupErrorCode::WriteFailed);
   }
   throw MarkupError(MarkupErrorCode::WriteFailed);

@@ -4,7 +4,7 @@
 #include <functional>
 
 #include "cssmerge/file_paths.h"
-#include "cssmerge/file_system.h"
+#include "files/file_system.h"
 
 namespace quorlin {
 
@@ -27,7 +27,7 @@ bool IsDroppableFile(FileListKind kind, const std::string& path) {
   const std::string_view suffix = kind == FileListKind::Css ? ".css" : ".html";
   return path.size() >= suffix.size() &&
          EqualIgnoringCase(std::string_view(path).substr(path.size() - suffix.size()), suffix) &&
-         KindOfPath(path) == PathKind::File;
+         lumen::KindOfPath(path) == lumen::PathKind::File;
 }
 
 std::vector<int> RemovalOrder(std::vector<int> selectedRows) {

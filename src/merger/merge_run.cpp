@@ -1,12 +1,12 @@
 #include "merger/merge_run.h"
 
-#include <new>
+#include <exception>
 
 #include "cssmerge/css_merge.h"
 #include "cssmerge/css_output.h"
 #include "cssmerge/css_reading.h"
 #include "cssmerge/file_paths.h"
-#include "cssmerge/file_system.h"
+#include "files/file_system.h"
 #include "htmllinks/html_links.h"
 
 namespace quorlin {
@@ -71,12 +71,14 @@ MergeOutcome RunMergeSteps(MergeState& state, const MergeInput& input, MergeRunF
         MergeCssFiles(state, log) && SaveMergedCss(state, log) &&
         ReadHtmlFiles(state, FromFolder(input.currentFolder, input.htmlPaths), log) &&
         ModifyHtmlFiles(state, log, outcome.pagesNotSaved);
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {
+    // Only allocations throw in the steps: no room for a file's content (std::bad_alloc), or a
+    // size beyond what a string can hold (std::length_error). Nothing may end the program.
     outcome.outOfMemory = true;
     LetGoOfRunData(state);
     try {
       log.AppendLogLine("Error: out of memory.");
-    } catch (const std::bad_alloc&) {
+    } catch (const std::exception&) {
       // The outcome still says so, and the run still ends as every run does.
     }
   }

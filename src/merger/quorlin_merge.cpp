@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "cssmerge/file_system.h"
+#include "files/file_system.h"
 #include "merger/merge_command.h"
 
 #ifdef _WIN32
@@ -11,7 +11,7 @@
 #include <io.h>
 #include <windows.h>
 
-#include "cssmerge/wide_text.h"
+#include "files/wide_text.h"
 #endif
 
 namespace {
@@ -20,7 +20,7 @@ int RunProgram(const std::vector<std::string>& arguments) {
   // Full buffering: the log is written once at the end, or when the buffer fills.
   std::ios::sync_with_stdio(false);
   const int status =
-      quorlin::RunMergeCommand(arguments, quorlin::CurrentFolder(), std::cout, std::cerr);
+      quorlin::RunMergeCommand(arguments, lumen::CurrentFolder(), std::cout, std::cerr);
   if (!std::cout.flush()) {
     std::cerr << "quorlin-merge: cannot write to standard output\n";
     return status == quorlin::kUsageError ? status : quorlin::kMergeFailed;
@@ -38,8 +38,7 @@ int wmain(int argc, wchar_t* argv[]) {
   _setmode(_fileno(stderr), _O_BINARY);
   std::vector<std::string> arguments;
   for (int i = 1; i < argc; ++i) {
-    const std::wstring_view argument(argv[i]);
-    arguments.push_back(quorlin::Utf8FromUtf16(std::u16string(argument.begin(), argument.end())));
+    arguments.push_back(lumen::Utf8FromWide(argv[i]));
   }
   // A console shows the bytes as UTF-8 while the program runs; it gets its own setting back.
   const UINT consolePage = GetConsoleOutputCP();

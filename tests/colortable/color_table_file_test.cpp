@@ -14,7 +14,7 @@
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
 #include "support/velmora/export_choice.h"
-#include "support/velmora/file_system_of.h"
+#include "support/file_faults.h"
 
 namespace velmora {
 namespace {
@@ -22,7 +22,7 @@ namespace {
 using lumen_test::FailStep;
 using lumen_test::ReadBytes;
 using lumen_test::ReadFixture;
-using ScopedFaultHook = lumen_test::ScopedFaultHook<FileStep>;
+using lumen_test::ScopedFaultHook;
 using lumen_test::TempFolder;
 using lumen_test::WriteBytes;
 using Answer = ColorTableUser::Answer;
@@ -186,20 +186,45 @@ INSTANTIATE_TEST_SUITE_P(
                                      "</ColorList>\r\n</R>\r\n"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(LoadAtStartup, ReadErrorDoesNotReplaceTheFile) {
+// A color.xml that is there but does not open (no read permission, a security module's refusal)
+// or fails to read (a disk or network error) is the user's table: it is never replaced by the
+// factory table.
+TEST(LoadAtStartup, AFileThatFailsToOpenOrReadIsNotReplaced) {
+  for (const lumen::FileStep step : {lumen::FileStep::Open, lumen::FileStep::Read}) {
+    SCOPED_TRACE(lumen_test::StepName(step));
+    TempFolder folder;
+    std::filesystem::create_directory(ColorTableFolder(folder.path()));
+    const std::string bytes = TableFileBytes(kTwoColors);
+    WriteBytes(ColorTablePath(folder.path()), bytes);
+    ColorTableModel model;
+    ScriptedUser user;
+    {
+      ScopedFaultHook hook(FailStep(step));
+      LoadAtStartup(model, folder.path(), user);
+    }
+    EXPECT_EQ(ReadBytes(ColorTablePath(folder.path())), bytes);
+    EXPECT_EQ(user.messages, Messages{kLoadFailed});
+    EXPECT_TRUE(model.currentColors.empty());
+  }
+}
+
+// Without a documents folder there is no place for the table: nothing is read or written, not
+// even at the root of the current drive.
+TEST(LoadAtStartup, WithoutADocumentsFolderWritesNothing) {
   TempFolder folder;
-  std::filesystem::create_directory(ColorTableFolder(folder.path()));
-  const std::string bytes = TableFileBytes(kTwoColors);
-  WriteBytes(ColorTablePath(folder.path()), bytes);
+  const std::filesystem::path previous = std::filesystem::current_path();
+  std::filesystem::current_path(folder.path());
   ColorTableModel model;
   ScriptedUser user;
-  {
-    ScopedFaultHook hook(FailStep(FileStep::Read));
-    LoadAtStartup(model, folder.path(), user);
-  }
-  EXPECT_EQ(ReadBytes(ColorTablePath(folder.path())), bytes);
-  EXPECT_EQ(user.messages, Messages{kLoadFailed});
-  EXPECT_TRUE(model.currentColors.empty());
+  LoadAtStartup(model, "", user);
+  model.AddColor("new", 0x010203);
+  user.answers = {Answer::Yes};
+  const bool closes = ConfirmExit(model, "", user);
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(user.messages, (Messages{kLoadFailed, kSaveFailed}));
+  EXPECT_FALSE(closes);
+  EXPECT_TRUE(folder.Names().empty());
+  EXPECT_FALSE(std::filesystem::exists(std::filesystem::path("/") / "Lumenframe" / "color.xml"));
 }
 
 TEST(LoadAtStartup, UnwritableDefaultFileStartsEmpty) {
@@ -284,17 +309,17 @@ INSTANTIATE_TEST_SUITE_P(
                       NoListCase{"EmptyList", "<R><ColorList></ColorList></R>"}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ReadColorTableFile, TellsAnOpenFailureApart) {
+TEST(ReadColorTableFile, TellsAMissingFileApart) {
   TempFolder folder;
   std::filesystem::create_directory(folder / "folder.xml");
   WriteBytes(folder / "bad.xml", "bad");
   WriteBytes(folder / "good.xml", TableFileBytes(kTwoColors));
   ColorTable table = kTwoColors;
-  EXPECT_EQ(ReadColorTableFile(folder / "missing.xml", table), ReadColorTableResult::OpenFailed);
-  EXPECT_EQ(ReadColorTableFile(folder / "folder.xml", table), ReadColorTableResult::OpenFailed);
+  EXPECT_EQ(ReadColorTableFile(folder / "missing.xml", table), ReadColorTableResult::Missing);
+  EXPECT_EQ(ReadColorTableFile(folder / "folder.xml", table), ReadColorTableResult::Unreadable);
   EXPECT_EQ(ReadColorTableFile(folder / "bad.xml", table), ReadColorTableResult::Unreadable);
-  {
-    ScopedFaultHook hook(FailStep(FileStep::Read));
+  for (const lumen::FileStep step : {lumen::FileStep::Open, lumen::FileStep::Read}) {
+    ScopedFaultHook hook(FailStep(step));
     EXPECT_EQ(ReadColorTableFile(folder / "good.xml", table), ReadColorTableResult::Unreadable);
   }
   EXPECT_EQ(table, kTwoColors);
@@ -322,7 +347,7 @@ TEST_P(FailedSave, KeepsTheOldFileAndTheSavedTable) {
   std::optional<ScopedFaultHook> hook;
   switch (GetParam()) {
     case SaveFault::InjectedWriteError:
-      hook.emplace(FailStep(FileStep::Write));
+      hook.emplace(FailStep(lumen::FileStep::Write));
       break;
     case SaveFault::FolderInPlaceOfFile:
       std::filesystem::remove(path);
@@ -405,6 +430,23 @@ TEST_F(ColorTableStorage, ImportWithoutColorListGivesAnEmptyTable) {
   EXPECT_TRUE(model.currentColors.empty());
 }
 
+// A file too large for the memory left (a sparse file of terabytes, a damaged image) is refused
+// with the message like any unreadable one, and the edits stay.
+TEST_F(ColorTableStorage, ImportOfAFileBeyondTheRoomLeftChangesNothing) {
+  WriteBytes(folder / "big.xml", TableFileBytes(kTwoColors) + std::string(4096, ' '));
+  WriteBytes(folder / "big.gpl", "GIMP Palette\n" + std::string(4096, '#'));
+  model.SelectIndex(1);
+  lumen::SetReadRoomLimit(1024);
+  for (const std::string name : {"big.xml", "big.gpl"}) {
+    user.importChoice = folder / name;
+    EXPECT_FALSE(ImportColorTable(model, user));
+  }
+  lumen::SetReadRoomLimit(0);
+  EXPECT_EQ(user.messages, (Messages{kImportFailed, "Fail to load the GIMP palette."}));
+  EXPECT_EQ(model.currentColors, kTwoColors);
+  EXPECT_EQ(model.selectedIndex, 1);
+}
+
 TEST_F(ColorTableStorage, FailedOrCancelledImportChangesNothing) {
   WriteBytes(folder / "bad.xml", "<?xml version=\"1.0\" ?>\r\n<R/>\r\n");
   model.SelectIndex(1);
@@ -434,7 +476,7 @@ TEST_F(ColorTableStorage, FailedOrCancelledExportWritesNothing) {
   EXPECT_TRUE(user.messages.empty());
   WriteBytes(folder / "old.xml", "old");
   {
-    ScopedFaultHook hook(FailStep(FileStep::Rename));
+    ScopedFaultHook hook(FailStep(lumen::FileStep::Rename));
     user.exportChoice = folder / "old.xml";
     ExportColorTable(model, user);
   }
@@ -535,13 +577,15 @@ INSTANTIATE_TEST_SUITE_P(Answers, ExitQuestion,
                                            ExitCase{"Cancel", Answer::Cancel, false, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(ColorTableStorage, ExitYesWithAFailingSaveStillCloses) {
+TEST_F(ColorTableStorage, ExitYesWithAFailingSaveKeepsTheDialogAndItsEdits) {
   model.AddColor("new", 0x010203);
+  const ColorTable edited = model.currentColors;
   std::filesystem::remove(path);
   std::filesystem::create_directory(path);
   user.answers = {Answer::Yes};
-  EXPECT_TRUE(ConfirmExit(model, documents, user));
+  EXPECT_FALSE(ConfirmExit(model, documents, user));
   EXPECT_EQ(user.messages, Messages{kSaveFailed});
+  EXPECT_EQ(model.currentColors, edited);
   EXPECT_TRUE(model.IsModified());
 }
 

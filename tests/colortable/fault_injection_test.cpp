@@ -13,14 +13,14 @@
 
 #include "colortable/color_table_file.h"
 #include "colortable/factory_colors.h"
-#include "markup/file_system.h"
+#include "files/file_system.h"
 #include "support/file_bytes.h"
 #ifndef _WIN32
 #include "support/file_size_limit.h"
 #endif
 #include "support/temp_folder.h"
 #include "support/velmora/export_choice.h"
-#include "support/velmora/file_system_of.h"
+#include "support/file_faults.h"
 
 namespace velmora {
 namespace {
@@ -79,7 +79,7 @@ enum class Save { SaveButton, ExitYes, ExportOverAFile, ExportToANewFile, FirstS
 struct FaultCase {
   std::string name;
   Save save;
-  FileStep step;
+  lumen::FileStep step;
   bool fromThenOn;
 };
 
@@ -93,9 +93,9 @@ TEST_P(SaveUnderFaults, LeavesTheFileOldOrNewAndSaysWhichItIs) {
   const FaultCase& row = GetParam();
   // Only writes come more than once in a save, so only they need a large table.
   const ColorTable newTable =
-      row.step == FileStep::Write ? LargeTable() : ColorTable{{"new", 0x0a0b0c}};
+      row.step == lumen::FileStep::Write ? LargeTable() : ColorTable{{"new", 0x0a0b0c}};
   const std::string newBytes = FileBytes(newTable);
-  ASSERT_TRUE(row.step != FileStep::Write || newBytes.size() > (1 << 20));
+  ASSERT_TRUE(row.step != lumen::FileStep::Write || newBytes.size() > (1 << 20));
   static const std::string kOldBytes = FileBytes(kOldTable);
 
   std::unique_ptr<TempFolder> folder;
@@ -125,10 +125,12 @@ TEST_P(SaveUnderFaults, LeavesTheFileOldOrNewAndSaysWhichItIs) {
       case Save::SaveButton:
         SaveColorTable(model, documents, user);
         break;
-      case Save::ExitYes:
-        // The dialog closes whether or not the save worked.
-        EXPECT_TRUE(ConfirmExit(model, documents, user));
+      case Save::ExitYes: {
+        // The dialog closes only when the save worked, so that no edit is lost.
+        const bool closes = ConfirmExit(model, documents, user);
+        EXPECT_EQ(closes, !model.IsModified());
         break;
+      }
       case Save::ExportOverAFile:
       case Save::ExportToANewFile:
         ExportColorTable(model, user);
@@ -189,14 +191,14 @@ std::vector<FaultCase> AllCases() {
                                                 {Save::ExportOverAFile, "ExportOverAFile"},
                                                 {Save::ExportToANewFile, "ExportToANewFile"},
                                                 {Save::FirstStart, "FirstStart"}};
-  const std::pair<FileStep, const char*> steps[] = {
-      {FileStep::Create, "Create"}, {FileStep::Write, "Write"},   {FileStep::Sync, "Sync"},
-      {FileStep::Close, "Close"},   {FileStep::Rename, "Rename"}, {FileStep::Read, "Read"}};
+  const std::pair<lumen::FileStep, const char*> steps[] = {
+      {lumen::FileStep::Create, "Create"}, {lumen::FileStep::Write, "Write"},   {lumen::FileStep::Sync, "Sync"},
+      {lumen::FileStep::Close, "Close"},   {lumen::FileStep::Rename, "Rename"}, {lumen::FileStep::Read, "Read"}};
   std::vector<FaultCase> cases;
   for (const auto& [save, saveName] : saves) {
     for (const auto& [step, stepName] : steps) {
       // Only the first start reads after it writes.
-      if (step == FileStep::Read && save != Save::FirstStart)
+      if (step == lumen::FileStep::Read && save != Save::FirstStart)
         continue;
       for (const bool fromThenOn : {false, true}) {
         cases.push_back({std::string(saveName) + stepName + (fromThenOn ? "FromThenOn" : "Once"),

@@ -13,12 +13,12 @@
 #include "colortable/color_table_file.h"
 #include "colortable/css_palette.h"
 #include "colortable/gimp_palette.h"
-#include "markup/file_system.h"
+#include "files/file_system.h"
 #include "markup/markup_document.h"
 #include "support/file_bytes.h"
 #include "support/named_rows.h"
 #include "support/temp_folder.h"
-#include "support/velmora/file_system_of.h"
+#include "support/file_faults.h"
 
 namespace velmora {
 namespace {
@@ -31,7 +31,7 @@ using lumen_test::ReadFixture;
 using lumen_test::RowName;
 using lumen_test::TempFolder;
 using lumen_test::WriteBytes;
-using ScopedFaultHook = lumen_test::ScopedFaultHook<FileStep>;
+using lumen_test::ScopedFaultHook;
 using Messages = std::vector<std::string>;
 
 constexpr const char* kImported = "Imported successfully.";
@@ -465,7 +465,7 @@ TEST(ExportPalette, WithTheColorTableFilterTheExtensionDecidesAndOthersAreColorT
 struct ExportFaultCase {
   std::string name;
   PaletteFormat format;
-  FileStep step;
+  lumen::FileStep step;
 };
 
 class ExportUnderFaults : public ::testing::TestWithParam<ExportFaultCase> {};
@@ -490,11 +490,11 @@ TEST_P(ExportUnderFaults, KeepsTheOldFileWholeAndSaysSo) {
 std::vector<ExportFaultCase> ExportFaultCases() {
   const std::pair<PaletteFormat, const char*> formats[] = {{PaletteFormat::GimpPalette, "Gimp"},
                                                            {PaletteFormat::CssProperties, "Css"}};
-  const std::pair<FileStep, const char*> steps[] = {{FileStep::Create, "Create"},
-                                                    {FileStep::Write, "Write"},
-                                                    {FileStep::Sync, "Sync"},
-                                                    {FileStep::Close, "Close"},
-                                                    {FileStep::Rename, "Rename"}};
+  const std::pair<lumen::FileStep, const char*> steps[] = {{lumen::FileStep::Create, "Create"},
+                                                    {lumen::FileStep::Write, "Write"},
+                                                    {lumen::FileStep::Sync, "Sync"},
+                                                    {lumen::FileStep::Close, "Close"},
+                                                    {lumen::FileStep::Rename, "Rename"}};
   std::vector<ExportFaultCase> cases;
   for (const auto& [format, formatName] : formats) {
     for (const auto& [step, stepName] : steps)

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <ostream>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -248,8 +251,11 @@ TEST(SelectorKeySetTest, KeysThatDifferInOneByteAreDistinctAtEveryLength) {
   EXPECT_FALSE(keys.Contains(std::string(41, 'k')));
 }
 
-// Values of the 128-bit multiplication, which the plain one (LUMEN_PORTABLE_FALLBACKS) must give
-// too; one key for each way the hash reads a key's bytes.
+constexpr SelectorKeySet::HashKeys kFixedKeys = {0xa0761d6478bd642f, 0xe7037ed1a0b428db,
+                                                 0x8ebc6af09c88c6e3};
+
+// Values of the 128-bit multiplication under fixed keys, which the plain one
+// (LUMEN_PORTABLE_FALLBACKS) must give too; one key for each way the hash reads a key's bytes.
 TEST(SelectorKeySetTest, BothWaysOfMultiplyingGiveTheSameHashes) {
   const std::pair<std::string_view, std::uint64_t> kHashes[] = {
       {"", 0xa5506ff52926ac13},
@@ -260,7 +266,73 @@ TEST(SelectorKeySetTest, BothWaysOfMultiplyingGiveTheSameHashes) {
       {".btn-group > .btn:not(:last-child):not(.dropdown-toggle)", 0xae4d5a73af566a93},
   };
   for (const auto& [key, hash] : kHashes)
-    EXPECT_EQ(SelectorKeySet::HashOf(key), hash) << key;
+    EXPECT_EQ(SelectorKeySet::HashOf(key, kFixedKeys), hash) << key;
+}
+
+// Selectors of 24 bytes whose two 16-byte blocks start with the bytes of `keys.mix1`: the
+// multiplication with such a block gives zero, so that under those keys every one of them has
+// the same hash, whatever its last eight bytes.
+std::vector<std::string> SelectorsCraftedAgainst(const SelectorKeySet::HashKeys& keys, int count) {
+  std::string block(8, '\0');
+  for (int i = 0; i < 8; ++i)
+    block[i] = static_cast<char>((keys.mix1 >> (8 * i)) & 0xFF);
+  std::vector<std::string> selectors;
+  for (int i = 0; i < count; ++i) {
+    char tail[9];
+    std::snprintf(tail, sizeof tail, "%08x", static_cast<unsigned>(i));
+    selectors.push_back(block + block + tail);
+  }
+  return selectors;
+}
+
+// Under keys that a style sheet could be written against, its selectors could all fall on one
+// slot and the merge would take quadratic time; under the keys that the process draws, they
+// spread, and a sheet of 200,000 of them merges at the speed of any other.
+TEST(SelectorKeySetTest, SelectorsCraftedAgainstFixedKeysDoNotCollide) {
+  const std::vector<std::string> selectors = SelectorsCraftedAgainst(kFixedKeys, 200000);
+  std::unordered_set<std::uint64_t> fixedHashes;
+  std::unordered_set<std::uint64_t> hashes;
+  std::string sheet;
+  for (const std::string& selector : selectors) {
+    fixedHashes.insert(SelectorKeySet::HashOf(selector, kFixedKeys));
+    hashes.insert(SelectorKeySet::HashOf(selector));
+    sheet += selector + "{}";
+  }
+  ASSERT_EQ(fixedHashes.size(), 1u) << "the selectors are not crafted as meant";
+  EXPECT_EQ(hashes.size(), selectors.size());
+
+  MergeState state = StateWith("/site/all.css", {{"/site/a.css", sheet}, {"/site/b.css", sheet}});
+  RecordingLog log;
+  ASSERT_TRUE(MergeCssFiles(state, log));
+  EXPECT_EQ(state.mergedObjects.size(), selectors.size());
+}
+
+// Two runs of the merger hash the same keys differently.
+TEST(SelectorKeySetTest, EachProcessDrawsItsOwnKeys) {
+  const auto hashesOfAProcess = [] {
+#ifdef _WIN32
+    FILE* child = _popen("\"" KEY_HASH_CHILD_PATH "\"", "r");
+#else
+    FILE* child = popen("'" KEY_HASH_CHILD_PATH "'", "r");
+#endif
+    std::string output;
+    if (child == nullptr)
+      return output;
+    char buffer[256];
+    while (std::fgets(buffer, sizeof buffer, child) != nullptr)
+      output += buffer;
+#ifdef _WIN32
+    _pclose(child);
+#else
+    pclose(child);
+#endif
+    return output;
+  };
+  const std::string first = hashesOfAProcess();
+  const std::string second = hashesOfAProcess();
+  ASSERT_EQ(std::count(first.begin(), first.end(), '\n'), 3) << first;
+  ASSERT_EQ(std::count(second.begin(), second.end(), '\n'), 3) << second;
+  EXPECT_NE(first, second);
 }
 
 TEST(SelectorKeySetTest, GrowsBeyondWhatWasReserved) {

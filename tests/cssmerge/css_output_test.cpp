@@ -62,14 +62,17 @@ TEST(SaveMergedCssTest, TheFileIsAsLongAsTheObjectsTexts) {
                          "a{b}\r\nz{\xE9}"));
 }
 
-TEST(SaveMergedCssTest, NothingToWriteLeavesAnEmptyFileAndFails) {
+// Sheets of nothing but white space give nothing to write: the run fails, and an earlier output
+// stays as it was.
+TEST(SaveMergedCssTest, NothingToWriteFailsAndKeepsTheOldFile) {
   TempFolder folder;
   WriteBytes(folder / "all.css", "old");
   MergeState state;
   state.outputPath = folder / "all.css";
   RecordingLog log;
   EXPECT_FALSE(SaveMergedCss(state, log));
-  EXPECT_EQ(std::filesystem::file_size(folder / "all.css"), 0u);
+  EXPECT_EQ(ReadBytes(folder / "all.css"), "old");
+  EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"all.css"});
   EXPECT_EQ(log.events,
             (std::vector<std::string>{"** Saving to the output CSS file.", kSeparator,
                                       "Saving... -> Error on saving.", kSeparator, ""}));

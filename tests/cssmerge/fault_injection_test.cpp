@@ -14,7 +14,7 @@
 #ifndef _WIN32
 #include "support/file_size_limit.h"
 #endif
-#include "support/quorlin/file_system_of.h"
+#include "support/file_faults.h"
 #include "support/quorlin/recording_log.h"
 #include "support/temp_folder.h"
 
@@ -67,7 +67,7 @@ class Merge {
 
 struct FaultCase {
   std::string name;
-  FileStep step;
+  lumen::FileStep step;
   bool fromThenOn;
   bool overAFile;
 };
@@ -82,8 +82,8 @@ TEST_P(MergedCssUnderFaults, LeavesTheOutputOldOrNewAndLogsWhichItIs) {
   const FaultCase& row = GetParam();
   TempFolder folder;
   // Only writes come more than once in a save, so only they need a large merge.
-  Merge merge(folder.path(), row.step == FileStep::Write);
-  ASSERT_TRUE(row.step != FileStep::Write || merge.text.size() > std::size_t{2} << 20);
+  Merge merge(folder.path(), row.step == lumen::FileStep::Write);
+  ASSERT_TRUE(row.step != lumen::FileStep::Write || merge.text.size() > std::size_t{2} << 20);
   RecordingLog log;
   const std::string out = folder / "out";
   bool saved = false;
@@ -112,8 +112,8 @@ TEST_P(MergedCssUnderFaults, LeavesTheOutputOldOrNewAndLogsWhichItIs) {
 
 std::vector<FaultCase> AllCases() {
   std::vector<FaultCase> cases;
-  for (const FileStep step :
-       {FileStep::Create, FileStep::Write, FileStep::Sync, FileStep::Close, FileStep::Rename}) {
+  for (const lumen::FileStep step :
+       {lumen::FileStep::Create, lumen::FileStep::Write, lumen::FileStep::Sync, lumen::FileStep::Close, lumen::FileStep::Rename}) {
     for (const bool fromThenOn : {false, true}) {
       for (const bool overAFile : {true, false}) {
         cases.push_back({std::string(overAFile ? "OverAFile" : "NewFile") +

@@ -10,8 +10,8 @@
 namespace quorlin {
 namespace {
 
-constexpr PathStyle kPosix = PathStyle::Posix;
-constexpr PathStyle kWindows = PathStyle::Windows;
+constexpr lumen::PathStyle kPosix = lumen::PathStyle::Posix;
+constexpr lumen::PathStyle kWindows = lumen::PathStyle::Windows;
 
 struct AbsoluteCase {
   const char* name;
@@ -47,7 +47,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct JoinCase {
   const char* name;
   friend void PrintTo(const JoinCase& row, std::ostream* out) { *out << row.name; }
-  PathStyle style;
+  lumen::PathStyle style;
   std::string folder;
   std::string path;
   std::string expected;

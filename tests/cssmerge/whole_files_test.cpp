@@ -6,7 +6,7 @@
 #include <string>
 
 #include "cssmerge/file_paths.h"
-#include "cssmerge/file_system.h"
+#include "files/file_system.h"
 #include "support/file_bytes.h"
 #include "support/file_faults.h"
 #include "support/temp_folder.h"
@@ -54,7 +54,7 @@ TEST(LoadWholeFileTest, ABufferGetsEveryByteOfALargeFile) {
   for (std::size_t i = 0; i < bytes.size(); ++i)
     bytes[i] = static_cast<char>(i * 7 + i / 251);
   WriteBytes(folder / "big.css", bytes);
-  ByteBuffer content;
+  lumen::ByteBuffer content;
   ASSERT_TRUE(LoadWholeFile(folder / "big.css", content));
   EXPECT_EQ(content.size(), bytes.size());
   EXPECT_TRUE(content.View() == bytes);
@@ -64,7 +64,7 @@ TEST(LoadWholeFileTest, ABufferIsLeftAloneWhenNothingLoads) {
   TempFolder folder;
   WriteBytes(folder / "a.css", "kept");
   WriteBytes(folder / "empty.css", "");
-  ByteBuffer content;
+  lumen::ByteBuffer content;
   ASSERT_TRUE(LoadWholeFile(folder / "a.css", content));
   for (const std::string& path : {folder / "empty.css", folder / "missing.css", folder.path()}) {
     EXPECT_FALSE(LoadWholeFile(path, content)) << path;
@@ -81,14 +81,13 @@ TEST(SaveWholeFileTest, WritesTheBytesAndReplacesAnOldFile) {
   EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"out.css"});
 }
 
-TEST(SaveWholeFileTest, EmptyTextLeavesAnEmptyFileAndFails) {
+TEST(SaveWholeFileTest, AnEmptyTextFailsAndChangesNothing) {
   TempFolder folder;
   WriteBytes(folder / "old.css", "old");
   EXPECT_FALSE(SaveWholeFile(folder / "new.css", ""));
   EXPECT_FALSE(SaveWholeFile(folder / "old.css", ""));
-  EXPECT_TRUE(std::filesystem::exists(folder / "new.css"));
-  EXPECT_EQ(std::filesystem::file_size(folder / "new.css"), 0u);
-  EXPECT_EQ(std::filesystem::file_size(folder / "old.css"), 0u);
+  EXPECT_EQ(ReadBytes(folder / "old.css"), "old");
+  EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"old.css"});
 }
 
 TEST(SaveWholeFileTest, FailsWithoutTraceWhereNoFileCanBe) {
@@ -120,7 +119,7 @@ TEST(SaveWholeFileTest, PiecesAreWrittenBackToBack) {
   TempFolder folder;
   // Pieces around the writer's buffer size, so that buffered and direct writes mix.
   const std::string big(300000, 'x');
-  ASSERT_TRUE(SaveWholeFile(folder / "out.css", [&big](FileReplacement& writer) {
+  ASSERT_TRUE(SaveWholeFile(folder / "out.css", [&big](lumen::FileReplacement& writer) {
     writer.Write("a");
     writer.Write("");
     writer.Write(big);
@@ -129,53 +128,53 @@ TEST(SaveWholeFileTest, PiecesAreWrittenBackToBack) {
   EXPECT_EQ(ReadBytes(folder / "out.css"), "a" + big + "b");
 }
 
-class FaultTest : public ::testing::TestWithParam<FileStep> {
+class FaultTest : public ::testing::TestWithParam<lumen::FileStep> {
  protected:
-  void TearDown() override { SetFileFaultHook({}); }
+  void TearDown() override { lumen::SetFileFaultHook({}); }
 };
 
 TEST_P(FaultTest, AFailedStepLeavesTheOldFileWholeAndNoTemporaryFile) {
   TempFolder folder;
   WriteBytes(folder / "out.css", "old");
-  const FileStep failing = GetParam();
-  SetFileFaultHook([failing](FileStep step) { return step == failing; });
+  const lumen::FileStep failing = GetParam();
+  lumen::SetFileFaultHook([failing](lumen::FileStep step) { return step == failing; });
   // Large enough for several writes, so that a write fault strikes in the middle.
   EXPECT_FALSE(SaveWholeFile(folder / "out.css", std::string(3 << 20, 'n')));
-  SetFileFaultHook({});
+  lumen::SetFileFaultHook({});
   EXPECT_EQ(ReadBytes(folder / "out.css"), "old");
   EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"out.css"});
 }
 
 TEST_P(FaultTest, AFailedStepCreatesNoNewFile) {
   TempFolder folder;
-  const FileStep failing = GetParam();
-  SetFileFaultHook([failing](FileStep step) { return step == failing; });
+  const lumen::FileStep failing = GetParam();
+  lumen::SetFileFaultHook([failing](lumen::FileStep step) { return step == failing; });
   EXPECT_FALSE(SaveWholeFile(folder / "out.css", "new"));
-  SetFileFaultHook({});
+  lumen::SetFileFaultHook({});
   EXPECT_TRUE(NamesIn(folder.path()).empty());
 }
 
-std::string StepName(const ::testing::TestParamInfo<FileStep>& info) {
+std::string StepName(const ::testing::TestParamInfo<lumen::FileStep>& info) {
   return lumen_test::StepName(info.param);
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, FaultTest,
-                         ::testing::Values(FileStep::Create, FileStep::Write, FileStep::Sync,
-                                           FileStep::Close, FileStep::Rename),
+                         ::testing::Values(lumen::FileStep::Create, lumen::FileStep::Write, lumen::FileStep::Sync,
+                                           lumen::FileStep::Close, lumen::FileStep::Rename),
                          StepName);
 
 TEST(FileReplacementTest, ALateWriteFaultFailsTheCommit) {
   TempFolder folder;
   WriteBytes(folder / "out.css", "old");
   int writes = 0;
-  SetFileFaultHook([&writes](FileStep step) { return step == FileStep::Write && ++writes == 3; });
+  lumen::SetFileFaultHook([&writes](lumen::FileStep step) { return step == lumen::FileStep::Write && ++writes == 3; });
   {
-    FileReplacement file(folder / "out.css");
+    lumen::FileReplacement file(folder / "out.css");
     for (int i = 0; i < 8; ++i)
       file.Write(std::string(1 << 20, 'n'));
-    EXPECT_EQ(file.Commit(), SaveOutcome::WriteFailed);
+    EXPECT_EQ(file.Commit(), lumen::SaveOutcome::WriteFailed);
   }
-  SetFileFaultHook({});
+  lumen::SetFileFaultHook({});
   EXPECT_EQ(ReadBytes(folder / "out.css"), "old");
   EXPECT_EQ(NamesIn(folder.path()), std::vector<std::string>{"out.css"});
 }
@@ -184,7 +183,7 @@ TEST(FileReplacementTest, WithoutCommitNothingChanges) {
   TempFolder folder;
   WriteBytes(folder / "out.css", "old");
   {
-    FileReplacement file(folder / "out.css");
+    lumen::FileReplacement file(folder / "out.css");
     file.Write("new");
   }
   EXPECT_EQ(ReadBytes(folder / "out.css"), "old");

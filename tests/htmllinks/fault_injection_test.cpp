@@ -13,7 +13,7 @@
 #ifndef _WIN32
 #include "support/file_size_limit.h"
 #endif
-#include "support/quorlin/file_system_of.h"
+#include "support/file_faults.h"
 #include "support/quorlin/recording_log.h"
 #include "support/temp_folder.h"
 
@@ -87,7 +87,7 @@ class TwoPages {
 
 struct FaultCase {
   std::string name;
-  FileStep step;
+  lumen::FileStep step;
   bool fromThenOn;
 };
 
@@ -101,7 +101,7 @@ TEST_P(PagesUnderFaults, LeaveEachPageOldOrNewAndLogTheOnesNotSaved) {
   const FaultCase& row = GetParam();
   TempFolder folder;
   // Only writes come more than once in a save, so only they need large pages.
-  TwoPages pages(folder, row.step == FileStep::Write);
+  TwoPages pages(folder, row.step == lumen::FileStep::Write);
   RecordingLog log;
   bool done = false;
   std::size_t pagesNotSaved = 0;
@@ -140,8 +140,8 @@ TEST_P(PagesUnderFaults, LeaveEachPageOldOrNewAndLogTheOnesNotSaved) {
 
 std::vector<FaultCase> AllCases() {
   std::vector<FaultCase> cases;
-  for (const FileStep step :
-       {FileStep::Create, FileStep::Write, FileStep::Sync, FileStep::Close, FileStep::Rename}) {
+  for (const lumen::FileStep step :
+       {lumen::FileStep::Create, lumen::FileStep::Write, lumen::FileStep::Sync, lumen::FileStep::Close, lumen::FileStep::Rename}) {
     for (const bool fromThenOn : {false, true}) {
       cases.push_back(
           {std::string(lumen_test::StepName(step)) + (fromThenOn ? "FromThenOn" : "Once"), step,

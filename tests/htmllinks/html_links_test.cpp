@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "cssmerge/file_system.h"
+#include "files/file_system.h"
 #include "support/file_bytes.h"
 #include "support/quorlin/recording_log.h"
 #include "support/temp_folder.h"
@@ -125,12 +125,12 @@ TEST(ModifyHtmlFilesTest, SeveralLinksAreLoggedLastFirstAndThePageIsSavedOnce) {
   RecordingLog log;
   ASSERT_TRUE(ReadHtmlFiles(state, {folder / "site/pages/about.html"}, log));
   int saves = 0;
-  SetFileFaultHook([&saves](FileStep step) {
-    saves += step == FileStep::Create;
+  lumen::SetFileFaultHook([&saves](lumen::FileStep step) {
+    saves += step == lumen::FileStep::Create;
     return false;
   });
   EXPECT_TRUE(ModifyHtmlPage(state, state.htmlPages[0], log));
-  SetFileFaultHook({});
+  lumen::SetFileFaultHook({});
   EXPECT_EQ(saves, 1);
   EXPECT_EQ(std::vector<std::string>(log.lines.end() - 3, log.lines.end()),
             (std::vector<std::string>{
@@ -154,11 +154,11 @@ TEST(ModifyHtmlFilesTest, APageThatCannotBeSavedIsLoggedAndTheOthersAreStillDone
       ReadHtmlFiles(state, {folder / "one.html", folder / "two.html", folder / "none.html"}, log));
   log.lines.clear();
   int renames = 0;
-  SetFileFaultHook(
-      [&renames](FileStep step) { return step == FileStep::Rename && ++renames == 1; });
+  lumen::SetFileFaultHook(
+      [&renames](lumen::FileStep step) { return step == lumen::FileStep::Rename && ++renames == 1; });
   std::size_t pagesNotSaved = 0;
   EXPECT_TRUE(ModifyHtmlFiles(state, log, pagesNotSaved));
-  SetFileFaultHook({});
+  lumen::SetFileFaultHook({});
   EXPECT_EQ(pagesNotSaved, 1u);
   EXPECT_EQ(log.lines, (std::vector<std::string>{
                            "** Modifing the CSS path in the HTML files.", kSeparator,

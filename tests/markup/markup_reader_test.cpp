@@ -11,7 +11,7 @@
 #include "markup/markup_document.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
-#include "support/velmora/file_system_of.h"
+#include "support/file_faults.h"
 #include "support/velmora/markup_builders.h"
 
 namespace velmora {
@@ -19,7 +19,7 @@ namespace {
 
 using lumen_test::FailStep;
 using lumen_test::ReadFixture;
-using ScopedFaultHook = lumen_test::ScopedFaultHook<FileStep>;
+using lumen_test::ScopedFaultHook;
 using lumen_test::Document;
 using lumen_test::Element;
 using lumen_test::OneColorDocument;
@@ -318,17 +318,17 @@ TEST(ReadMarkupDocument, ReadsAFileWrittenWithCrLf) {
   EXPECT_EQ(FormatMarkupDocument(document), ReadFixture("factory_color.xml"));
 }
 
-TEST(ReadMarkupDocument, MissingFileOrFolderFailsToOpen) {
+TEST(ReadMarkupDocument, AMissingFileIsNotFoundAndAFolderFailsToOpen) {
   TempFolder folder;
   std::filesystem::create_directory(folder / "dir.xml");
-  EXPECT_EQ(ReadError(folder / "missing.xml"), Code::OpenForReadingFailed);
+  EXPECT_EQ(ReadError(folder / "missing.xml"), Code::FileNotFound);
   EXPECT_EQ(ReadError(folder / "dir.xml"), Code::OpenForReadingFailed);
 }
 
 TEST(ReadMarkupDocument, ReadErrorAfterOpeningIsNotAnOpenError) {
   TempFolder folder;
   WriteBytes(folder / "t.xml", FormatMarkupDocument(OneColorDocument()));
-  ScopedFaultHook hook(FailStep(FileStep::Read));
+  ScopedFaultHook hook(FailStep(lumen::FileStep::Read));
   EXPECT_EQ(ReadError(folder / "t.xml"), Code::ReadFailed);
 }
 

@@ -8,7 +8,7 @@
 #include "markup/markup_document.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
-#include "support/velmora/file_system_of.h"
+#include "support/file_faults.h"
 #include "support/velmora/markup_builders.h"
 
 namespace velmora {
@@ -16,7 +16,7 @@ namespace {
 
 using lumen_test::FailStep;
 using lumen_test::ReadBytes;
-using ScopedFaultHook = lumen_test::ScopedFaultHook<FileStep>;
+using lumen_test::ScopedFaultHook;
 using lumen_test::Document;
 using lumen_test::Element;
 using lumen_test::OneColorDocument;
@@ -158,13 +158,13 @@ TEST(WriteMarkupDocument, UncreatableFileIsAnOpenErrorAndCreatesNothing) {
 TEST(WriteMarkupDocument, FailureAfterOpeningIsAWriteErrorAndKeepsTheOldFile) {
   TempFolder folder;
   WriteBytes(folder / "color.xml", "old");
-  for (const FileStep step : {FileStep::Write, FileStep::Sync, FileStep::Close, FileStep::Rename}) {
+  for (const lumen::FileStep step : {lumen::FileStep::Write, lumen::FileStep::Sync, lumen::FileStep::Close, lumen::FileStep::Rename}) {
     ScopedFaultHook hook(FailStep(step));
     EXPECT_EQ(WriteError(folder / "color.xml"), Code::WriteFailed);
     EXPECT_EQ(ReadBytes(folder / "color.xml"), "old");
     EXPECT_EQ(folder.Names(), std::vector<std::string>{"color.xml"});
   }
-  ScopedFaultHook hook(FailStep(FileStep::Create));
+  ScopedFaultHook hook(FailStep(lumen::FileStep::Create));
   EXPECT_EQ(WriteError(folder / "color.xml"), Code::OpenForWritingFailed);
   EXPECT_EQ(ReadBytes(folder / "color.xml"), "old");
 }

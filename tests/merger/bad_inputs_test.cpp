@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "cssmerge/file_system.h"
+#include "files/file_system.h"
 #include "merger/merge_run.h"
 #include "support/file_bytes.h"
 #include "support/quorlin/recording_front_end.h"

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "cssmerge/file_system.h"
+#include "files/file_system.h"
 #include "support/file_bytes.h"
 #include "support/quorlin/read_room_limit.h"
 #include "support/temp_folder.h"
@@ -164,11 +164,11 @@ TEST(MergeCommandTest, APageThatCannotBeSavedGivesStatusOne) {
   WriteBytes(folder / "b.css", "b{}");
   WriteBytes(folder / "p.html", "<head><link href=\"a.css\"></head>");
   int renames = 0;
-  SetFileFaultHook(
-      [&renames](FileStep step) { return step == FileStep::Rename && ++renames == 2; });
+  lumen::SetFileFaultHook(
+      [&renames](lumen::FileStep step) { return step == lumen::FileStep::Rename && ++renames == 2; });
   const Outcome outcome =
       RunCommand({"--output", "all.css", "--html", "p.html", "a.css", "b.css"}, folder.path());
-  SetFileFaultHook({});
+  lumen::SetFileFaultHook({});
   EXPECT_EQ(outcome.status, kMergeFailed);
   EXPECT_NE(outcome.out.find("\nError on saving the HTML file.\n"), std::string::npos);
   EXPECT_EQ(ReadBytes(folder / "all.css"), "a{}b{}");
@@ -182,7 +182,7 @@ TEST(MergeCommandTest, RelativePathsFromTheRootFolderGetNoDoubledSeparator) {
   WriteBytes(folder / "site/b.css", "b{}");
   WriteBytes(folder / "site/index.html", "<head><link href=\"a.css\"></head>");
   // "/", or on Windows the drive's root, "C:\".
-  const std::string root = folder.path().substr(0, kHostPathStyle == PathStyle::Windows ? 3 : 1);
+  const std::string root = folder.path().substr(0, lumen::kHostPathStyle == lumen::PathStyle::Windows ? 3 : 1);
   const std::string site = (folder / "site").substr(root.size());
   const Outcome outcome = RunCommand({"--output", site + "/all.css", "--html",
                                       folder / "site/index.html", site + "/a.css", site + "/b.css"},

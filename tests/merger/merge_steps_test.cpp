@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "cssmerge/file_system.h"
+#include "files/file_system.h"
 #include "merger/merge_run.h"
 #include "support/file_bytes.h"
 #include "support/quorlin/read_room_limit.h"
@@ -225,11 +225,11 @@ TEST_F(MergeRunTest, AnUnreadablePageLeavesEveryPageUntouched) {
 TEST_F(MergeRunTest, APageThatCannotBeSavedIsCountedButFailsNoStep) {
   // Only the page's save fails: the output file is saved first.
   int renames = 0;
-  SetFileFaultHook(
-      [&renames](FileStep step) { return step == FileStep::Rename && ++renames == 2; });
+  lumen::SetFileFaultHook(
+      [&renames](lumen::FileStep step) { return step == lumen::FileStep::Rename && ++renames == 2; });
   const MergeOutcome outcome =
       Run(CssPaths(), {folder_ / "pages/index.html"}, folder_ / "out/all.css");
-  SetFileFaultHook({});
+  lumen::SetFileFaultHook({});
   EXPECT_TRUE(outcome.stepsSucceeded);
   EXPECT_EQ(outcome.pagesNotSaved, 1u);
   EXPECT_FALSE(outcome.Succeeded());
@@ -291,8 +291,8 @@ TEST_F(MergeRunTest, RelativePathsAreJoinedToTheCurrentFolderWithOneSeparator) {
     // One separator of the system's between the two; on Windows the joined part's slashes become
     // backslashes.
     const auto joined = [&currentFolder](std::string path) {
-      std::replace(path.begin(), path.end(), '/', kPathSeparator);
-      return currentFolder + (currentFolder.back() == '/' ? "" : std::string(1, kPathSeparator)) +
+      std::replace(path.begin(), path.end(), '/', lumen::kPathSeparator);
+      return currentFolder + (currentFolder.back() == '/' ? "" : std::string(1, lumen::kPathSeparator)) +
              path;
     };
     EXPECT_EQ(state.outputPath, joined("out/all.css"));

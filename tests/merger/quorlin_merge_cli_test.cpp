@@ -15,7 +15,7 @@
 #include <vector>
 
 #ifdef _WIN32
-#include "cssmerge/wide_text.h"
+#include "files/wide_text.h"
 #endif
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
@@ -36,7 +36,7 @@ struct Outcome {
 
 #ifdef _WIN32
 std::wstring Wide(std::string_view text) {
-  const std::u16string wide = Utf16FromUtf8(text);
+  const std::u16string wide = lumen::Utf16FromUtf8(text);
   return std::wstring(wide.begin(), wide.end());
 }
 

@@ -10,45 +10,35 @@
 #include <string>
 #include <utility>
 
+#include "files/file_system.h"
+
 namespace lumen_test {
 
-// A program's file-system helper as the shared test helpers reach it, named by the program's
-// FileStep enum. Each program specializes it (support/<program>/file_system_of.h) with:
-//   ReadOutcome, SaveOutcome, PathKind: the helper's result types;
-//   SetFileFaultHook(std::function<bool(FileStep)>), ReadWholeFile(path, std::string&),
-//   ReplaceFileAtomically(path, bytes), KindOfPath(path), CreateOneFolder(path).
-// Both helpers have the steps Create, Write, Sync, Close, Rename and Read.
-template <typename FileStep>
-struct FileSystemOf;
+using lumen::FileStep;
 
 // Installs a fault hook for one scope and removes it again, also when a check fails.
-template <typename FileStep>
 class ScopedFaultHook {
  public:
-  explicit ScopedFaultHook(std::function<bool(FileStep)> hook) {
-    FileSystemOf<FileStep>::SetFileFaultHook(std::move(hook));
-  }
-  ~ScopedFaultHook() { FileSystemOf<FileStep>::SetFileFaultHook({}); }
+  explicit ScopedFaultHook(lumen::FileFaultHook hook) { lumen::SetFileFaultHook(std::move(hook)); }
+  ~ScopedFaultHook() { lumen::SetFileFaultHook({}); }
   ScopedFaultHook(const ScopedFaultHook&) = delete;
   ScopedFaultHook& operator=(const ScopedFaultHook&) = delete;
 };
 
 // A hook that fails the `nth` reach of `step` (from 1).
-template <typename FileStep>
-std::function<bool(FileStep)> FailStep(FileStep step, int nth = 1) {
+inline lumen::FileFaultHook FailStep(FileStep step, int nth = 1) {
   auto seen = std::make_shared<int>(0);
   return [step, nth, seen](FileStep reached) { return reached == step && ++*seen == nth; };
 }
 
 // Fails the `nth` reach of `step`; with `fromThenOn`, every later step of any kind fails too,
 // as when the disk goes away.
-template <typename FileStep>
 class FaultInjector {
  public:
   FaultInjector(FileStep step, int nth, bool fromThenOn)
       : state_(std::make_shared<State>(State{step, nth, fromThenOn})) {}
 
-  std::function<bool(FileStep)> Hook() const {
+  lumen::FileFaultHook Hook() const {
     return [state = state_](FileStep reached) {
       if (state->struck && state->fromThenOn)
         return true;
@@ -80,17 +70,16 @@ struct Attempt {
 
 // Runs the attempt with the Nth reach of `step` failing, for N = 1, 2, ..., until an attempt
 // reaches fewer than N such steps and so runs untouched. Gives the number of attempts.
-template <typename FileStep>
-int SweepFaults(FileStep step, bool fromThenOn, const Attempt& attempt) {
+inline int SweepFaults(FileStep step, bool fromThenOn, const Attempt& attempt) {
   constexpr int kLimit = 100;
   for (int nth = 1; nth < kLimit; ++nth) {
     SCOPED_TRACE("fault at reach " + std::to_string(nth) + " of the step");
     attempt.prepare();
     if (::testing::Test::HasFatalFailure())
       return nth;
-    const FaultInjector<FileStep> injector(step, nth, fromThenOn);
+    const FaultInjector injector(step, nth, fromThenOn);
     {
-      const ScopedFaultHook<FileStep> hook(injector.Hook());
+      const ScopedFaultHook hook(injector.Hook());
       attempt.save();
     }
     attempt.check(injector.Struck());
@@ -102,8 +91,7 @@ int SweepFaults(FileStep step, bool fromThenOn, const Attempt& attempt) {
 }
 
 // The step's name, for the names of table rows.
-template <typename FileStep>
-const char* StepName(FileStep step) {
+inline const char* StepName(FileStep step) {
   switch (step) {
     case FileStep::Create:
       return "Create";
@@ -115,6 +103,8 @@ const char* StepName(FileStep step) {
       return "Close";
     case FileStep::Rename:
       return "Rename";
+    case FileStep::Open:
+      return "Open";
     case FileStep::Read:
       return "Read";
   }

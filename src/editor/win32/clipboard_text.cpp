@@ -23,7 +23,7 @@ bool OpenClipboardOf(HWND owner) {
 }  // namespace
 
 bool SetClipboardText(HWND owner, std::string_view text) {
-  const std::wstring wide = WideFromUtf8(text);
+  const std::wstring wide = lumen::WideFromUtf8(text);
   const std::size_t bytes = (wide.size() + 1) * sizeof(wchar_t);
   HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, bytes);
   if (memory == nullptr) {
@@ -59,7 +59,7 @@ std::optional<std::string> ClipboardText(HWND owner) {
     if (const auto* wide = static_cast<const wchar_t*>(GlobalLock(data))) {
       // The text ends at its terminator or at the end of its memory, whichever comes first.
       const std::size_t capacity = GlobalSize(data) / sizeof(wchar_t);
-      text = Utf8FromWide(std::wstring_view(wide, wcsnlen(wide, capacity)));
+      text = lumen::Utf8FromWide(std::wstring_view(wide, wcsnlen(wide, capacity)));
       GlobalUnlock(data);
     }
   }

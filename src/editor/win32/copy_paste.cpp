@@ -108,7 +108,7 @@ void CDialogMain::OnContextMenu(LPARAM screenPoint) {
   }
   UINT command = kFirstCopyCommand;
   for (const CopyFormat format : kCopyFormats) {
-    AppendMenuW(menu, MF_STRING, command++, WideFromUtf8(CopyMenuCaption(format, *color)).c_str());
+    AppendMenuW(menu, MF_STRING, command++, lumen::WideFromUtf8(CopyMenuCaption(format, *color)).c_str());
   }
   const UINT chosen = static_cast<UINT>(
       TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr));
@@ -142,7 +142,7 @@ void CDialogMain::PasteNewColor() {
 }
 
 void CDialogMain::ShowStatus(const std::string& text) {
-  statusText_ = WideFromUtf8(text);
+  statusText_ = lumen::WideFromUtf8(text);
   TTTOOLINFOW tool = StatusTool(window_);
   if (statusTip_ == nullptr) {
     // A tracking tooltip: a window of its own, so the dialog's layout stays as it is, shown

@@ -42,8 +42,8 @@ void SetFilters(IFileDialog& chooser, const std::array<FileFilter, Count>& filte
   std::array<std::wstring, Count> patterns;
   std::array<COMDLG_FILTERSPEC, Count> specs;
   for (std::size_t i = 0; i < Count; ++i) {
-    descriptions[i] = WideFromCodePage(filters[i].description);
-    patterns[i] = WideFromCodePage(filters[i].pattern);
+    descriptions[i] = lumen::WideFromCodePage(filters[i].description);
+    patterns[i] = lumen::WideFromCodePage(filters[i].pattern);
     specs[i] = {descriptions[i].c_str(), patterns[i].c_str()};
   }
   chooser.SetFileTypes(static_cast<UINT>(Count), specs.data());
@@ -62,7 +62,7 @@ std::optional<std::string> RunChooser(IFileDialog& chooser, HWND owner) {
   if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)) || path == nullptr) {
     return std::nullopt;
   }
-  std::string chosen = Utf8FromWide(path);
+  std::string chosen = lumen::Utf8FromWide(path);
   CoTaskMemFree(path);
   return chosen;
 }
@@ -70,13 +70,13 @@ std::optional<std::string> RunChooser(IFileDialog& chooser, HWND owner) {
 }  // namespace
 
 void DesktopColorTableUser::ShowMessage(const std::string& text) {
-  MessageBoxW(owner_, WideFromCodePage(text).c_str(), WideFromCodePage(kProgramTitle).c_str(),
+  MessageBoxW(owner_, lumen::WideFromCodePage(text).c_str(), lumen::WideFromCodePage(kProgramTitle).c_str(),
               MB_OK | MB_ICONEXCLAMATION);
 }
 
 ColorTableUser::Answer DesktopColorTableUser::Ask(const std::string& question, bool withCancel) {
-  const int answer = MessageBoxW(owner_, WideFromCodePage(question).c_str(),
-                                 WideFromCodePage(kProgramTitle).c_str(),
+  const int answer = MessageBoxW(owner_, lumen::WideFromCodePage(question).c_str(),
+                                 lumen::WideFromCodePage(kProgramTitle).c_str(),
                                  (withCancel ? MB_YESNOCANCEL : MB_YESNO) | MB_ICONQUESTION);
   switch (answer) {
     case IDYES:
@@ -97,7 +97,7 @@ std::optional<std::string> DesktopColorTableUser::ChooseImportFile() {
   FILEOPENDIALOGOPTIONS options = 0;
   chooser->GetOptions(&options);
   chooser->SetOptions(options | FOS_FORCEFILESYSTEM | FOS_FILEMUSTEXIST | FOS_PATHMUSTEXIST);
-  chooser->SetFileName(WideFromCodePage(kImportInitialFileName).c_str());
+  chooser->SetFileName(lumen::WideFromCodePage(kImportInitialFileName).c_str());
   SetFilters(*chooser.operator->(), kImportFilters);
   return RunChooser(*chooser.operator->(), owner_);
 }

@@ -245,7 +245,7 @@ void CDialogMain::OnInitDialog() {
   SetIcons();
   CheckDlgButton(window_, Template::kSamplerCheck.id, BST_CHECKED);
   timerId_ = SetTimer(window_, kSamplerTimer, kSamplerPeriodMs, nullptr);
-  SetWindowTextW(Item(Template::kNameEdit.id), WideFromCodePage(kInitialColorName).c_str());
+  SetWindowTextW(Item(Template::kNameEdit.id), lumen::WideFromCodePage(kInitialColorName).c_str());
   SetScrollMaximum(ScrollMaximumFor(static_cast<int>(tableModel_.currentColors.size())));
   ShowNewColor();
 }
@@ -520,7 +520,7 @@ void CDialogMain::DrawColorList(HDC dc) {
     }
     FillLayoutRect(dc, RowSwatchRect(y), entry.color);
     if (showCodes_ == 0) {
-      rowText(kRowTextColumns[0], y, WideFromCodePage(entry.name));
+      rowText(kRowTextColumns[0], y, lumen::WideFromCodePage(entry.name));
     } else {
       const int channels[] = {RedOf(entry.color), GreenOf(entry.color), BlueOf(entry.color)};
       for (std::size_t k = 0; k < kRowTextColumns.size(); ++k) {
@@ -601,7 +601,7 @@ void CDialogMain::InvalidateList() {
 void CDialogMain::OnAdd() {
   // color.xml keeps names in the system's code page: a name that it cannot hold is refused.
   const std::optional<std::string> name =
-      CodePageFromWide(WindowTextOf(Item(Template::kNameEdit.id)));
+      lumen::CodePageFromWide(WindowTextOf(Item(Template::kNameEdit.id)));
   if (!name) {
     user_.ShowMessage(std::string(kNameOutsideCodePageMessage));
     return;
@@ -676,7 +676,7 @@ void CDialogMain::OnColorEditChanged(int id) {
   }
   // The corrected text comes back through this handler, which then reads the edits.
   if (const auto corrected = CorrectedChannelText(DecimalFromText(ChannelText(id)))) {
-    SetWindowTextW(Item(id), WideFromCodePage(*corrected).c_str());
+    SetWindowTextW(Item(id), lumen::WideFromCodePage(*corrected).c_str());
   }
   ReadColorEdits();
 }

@@ -22,7 +22,7 @@ std::string DocumentsFolder() {
   std::string folder;
   if (SUCCEEDED(SHGetKnownFolderPath(FOLDERID_Documents, KF_FLAG_CREATE, nullptr, &path)) &&
       path != nullptr) {
-    folder = Utf8FromWide(path);
+    folder = lumen::Utf8FromWide(path);
   }
   CoTaskMemFree(path);
   return folder;

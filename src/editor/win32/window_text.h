@@ -1,25 +1,15 @@
 // Texts between the window's UTF-16 controls and the program's byte strings: colour names and
 // fixed texts are in the system's ANSI code page, as color.xml keeps them; paths are UTF-8, as the
-// file layer takes them.
+// file layer takes them (files/wide_text.h converts both).
 #pragma once
 
 #include <windows.h>
 
-#include <optional>
 #include <string>
-#include <string_view>
+
+#include "files/wide_text.h"
 
 namespace velmora {
-
-// The UTF-16 form of bytes in the ANSI code page.
-std::wstring WideFromCodePage(std::string_view bytes);
-
-// The ANSI code page's bytes for `text`; nothing when a character has no exact form there (no
-// best-fit look-alikes, no default character).
-std::optional<std::string> CodePageFromWide(std::wstring_view text);
-
-std::wstring WideFromUtf8(std::string_view text);
-std::string Utf8FromWide(std::wstring_view text);
 
 std::wstring WindowTextOf(HWND window);
 

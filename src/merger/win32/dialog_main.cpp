@@ -38,13 +38,13 @@ FileListKind KindOfList(int id) {
 void AppendEntry(HWND list, const std::string& text) {
   // At an explicit position, which the sorted list keeps.
   SendMessageW(list, LB_INSERTSTRING, static_cast<WPARAM>(-1),
-               reinterpret_cast<LPARAM>(WideFromUtf8(text).c_str()));
+               reinterpret_cast<LPARAM>(lumen::WideFromUtf8(text).c_str()));
 }
 
 // The sorting add: the entry goes to its place in the list's order, without regard to letter
 // case in the user's locale.
 void AddSorted(HWND list, const std::string& text) {
-  SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(WideFromUtf8(text).c_str()));
+  SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lumen::WideFromUtf8(text).c_str()));
 }
 
 // Places `window` in the middle of the work area of the monitor that it is on.
@@ -289,7 +289,7 @@ void CDialogMain::OnDroppedFiles(FileListKind kind, HDROP drop) {
   for (UINT i = 0; i < count; ++i) {
     std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
     path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
-    const std::string utf8 = Utf8FromWide(path);
+    const std::string utf8 = lumen::Utf8FromWide(path);
     if (IsDroppableFile(kind, utf8))
       AddFile(kind, utf8);
   }

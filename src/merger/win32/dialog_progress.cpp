@@ -58,7 +58,7 @@ void CDialogProgress::AppendLogLine(std::string line) {
     SendMessageW(list, WM_SETREDRAW, FALSE, 0);
     refreshPending_ = true;
   }
-  const std::wstring text = WideFromUtf8(line);
+  const std::wstring text = lumen::WideFromUtf8(line);
   const LRESULT last = SendMessageW(list, LB_GETCOUNT, 0, 0);
   // At an explicit position, so that the template's sort style leaves the order alone.
   SendMessageW(list, LB_INSERTSTRING, static_cast<WPARAM>(last),

@@ -46,15 +46,15 @@ std::string ChooseFile(REFCLSID kind, HWND owner, const ChooserSettings& setting
   if (FAILED(dialog->GetOptions(&options)) ||
       FAILED(dialog->SetOptions(options | settings.options)))
     return {};
-  const std::wstring description = WideFromUtf8(settings.filter.description);
-  const std::wstring pattern = WideFromUtf8(settings.filter.pattern);
+  const std::wstring description = lumen::WideFromUtf8(settings.filter.description);
+  const std::wstring pattern = lumen::WideFromUtf8(settings.filter.pattern);
   const COMDLG_FILTERSPEC type{description.c_str(), pattern.c_str()};
   if (FAILED(dialog->SetFileTypes(1, &type)))
     return {};
-  if (!settings.title.empty() && FAILED(dialog->SetTitle(WideFromUtf8(settings.title).c_str())))
+  if (!settings.title.empty() && FAILED(dialog->SetTitle(lumen::WideFromUtf8(settings.title).c_str())))
     return {};
   if (!settings.defaultExtension.empty() &&
-      FAILED(dialog->SetDefaultExtension(WideFromUtf8(settings.defaultExtension).c_str())))
+      FAILED(dialog->SetDefaultExtension(lumen::WideFromUtf8(settings.defaultExtension).c_str())))
     return {};
   if (FAILED(dialog->Show(owner)))
     return {};
@@ -64,7 +64,7 @@ std::string ChooseFile(REFCLSID kind, HWND owner, const ChooserSettings& setting
   PWSTR path = nullptr;
   if (FAILED(item->GetDisplayName(SIGDN_FILESYSPATH, &path)))
     return {};
-  std::string chosen = Utf8FromWide(path);
+  std::string chosen = lumen::Utf8FromWide(path);
   CoTaskMemFree(path);
   return chosen;
 }
@@ -72,7 +72,7 @@ std::string ChooseFile(REFCLSID kind, HWND owner, const ChooserSettings& setting
 }  // namespace
 
 int DesktopMergerUser::ShowMessage(HWND owner, std::string_view text, UINT type) {
-  return MessageBoxW(owner, WideFromUtf8(text).c_str(), WideFromUtf8(kMessageTitle).c_str(), type);
+  return MessageBoxW(owner, lumen::WideFromUtf8(text).c_str(), lumen::WideFromUtf8(kMessageTitle).c_str(), type);
 }
 
 std::string DesktopMergerUser::PickOpenFile(HWND owner, const FileFilter& filter) {

@@ -55,7 +55,7 @@ std::optional<std::int64_t> RegistrySettingsStore::ReadNumber(std::string_view n
   DWORD type = REG_NONE;
   DWORD number = 0;
   DWORD size = sizeof number;
-  if (RegQueryValueExW(key_, WideFromUtf8(name).c_str(), nullptr, &type,
+  if (RegQueryValueExW(key_, lumen::WideFromUtf8(name).c_str(), nullptr, &type,
                        reinterpret_cast<BYTE*>(&number), &size) != ERROR_SUCCESS ||
       type != REG_DWORD || size != sizeof number)
     return std::nullopt;
@@ -63,7 +63,7 @@ std::optional<std::int64_t> RegistrySettingsStore::ReadNumber(std::string_view n
 }
 
 std::string RegistrySettingsStore::ReadText(std::string_view name) {
-  const std::wstring wideName = WideFromUtf8(name);
+  const std::wstring wideName = lumen::WideFromUtf8(name);
   DWORD type = REG_NONE;
   DWORD size = 0;
   if (RegQueryValueExW(key_, wideName.c_str(), nullptr, &type, nullptr, &size) != ERROR_SUCCESS ||
@@ -81,18 +81,18 @@ std::string RegistrySettingsStore::ReadText(std::string_view name) {
   // system reads it.
   text.resize(read / sizeof(wchar_t));
   text.resize(std::wcslen(text.c_str()));
-  return Utf8FromWide(text);
+  return lumen::Utf8FromWide(text);
 }
 
 void RegistrySettingsStore::WriteNumber(std::string_view name, std::uint32_t number) {
   const DWORD value = number;
-  RegSetValueExW(key_, WideFromUtf8(name).c_str(), 0, REG_DWORD,
+  RegSetValueExW(key_, lumen::WideFromUtf8(name).c_str(), 0, REG_DWORD,
                  reinterpret_cast<const BYTE*>(&value), sizeof value);
 }
 
 void RegistrySettingsStore::WriteText(std::string_view name, std::string_view text) {
-  const std::wstring wide = WideFromUtf8(text);
-  RegSetValueExW(key_, WideFromUtf8(name).c_str(), 0, REG_SZ,
+  const std::wstring wide = lumen::WideFromUtf8(text);
+  RegSetValueExW(key_, lumen::WideFromUtf8(name).c_str(), 0, REG_SZ,
                  reinterpret_cast<const BYTE*>(wide.c_str()),
                  static_cast<DWORD>((wide.size() + 1) * sizeof(wchar_t)));
 }

@@ -1,5 +1,5 @@
 // Texts cross into the Win32 API at the window's edge: the rules and the cores keep UTF-8 bytes,
-// the windows take and give UTF-16.
+// the windows take and give UTF-16 (files/wide_text.h).
 #pragma once
 
 #include <windows.h>
@@ -8,10 +8,9 @@
 #include <string_view>
 #include <vector>
 
-namespace quorlin {
+#include "files/wide_text.h"
 
-std::wstring WideFromUtf8(std::string_view text);
-std::string Utf8FromWide(std::wstring_view text);
+namespace quorlin {
 
 // The whole text of a window or control.
 std::string WindowTextUtf8(HWND window);

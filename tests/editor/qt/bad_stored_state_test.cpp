@@ -7,7 +7,7 @@
 #include <QScrollBar>
 #include <QTest>
 
-#include "markup/file_system.h"
+#include "files/file_system.h"
 #include "support/qt_test_main.h"
 #include "support/velmora/window_under_test.h"
 
@@ -64,12 +64,12 @@ class BadStoredStateTest : public QObject {
       documents.WriteFile(bytes);
     }
     if (static_cast<StoredState>(state) == StoredState::ReadError) {
-      SetFileFaultHook([](FileStep step) { return step == FileStep::Read; });
+      lumen::SetFileFaultHook([](lumen::FileStep step) { return step == lumen::FileStep::Read; });
     }
     ScriptedUser user;
     FakeScreen screen;
     CDialogMain dialog(documents.Folder(), user, screen);
-    SetFileFaultHook({});
+    lumen::SetFileFaultHook({});
 
     QCOMPARE(Texts(user.messages),
              QStringList{"Fail to load color table, please close this program and execute again."});

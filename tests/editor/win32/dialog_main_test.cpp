@@ -85,7 +85,7 @@ TEST(Win32DialogTest, ControlsSitAtTheTemplatesPlacesScaledByTheDpi) {
     const LONG style = GetWindowLongW(child, GWL_STYLE);
     switch (control.kind) {
       case ControlKind::PushButton:
-        EXPECT_EQ(Utf8FromWide(WindowTextOf(child)), control.text);
+        EXPECT_EQ(lumen::Utf8FromWide(WindowTextOf(child)), control.text);
         EXPECT_EQ(style & BS_TYPEMASK, BS_PUSHBUTTON);  // no default button: Enter is the sampler's
         break;
       case ControlKind::ChannelEdit:
@@ -95,7 +95,7 @@ TEST(Win32DialogTest, ControlsSitAtTheTemplatesPlacesScaledByTheDpi) {
         EXPECT_NE(style & ES_READONLY, 0);
         break;
       case ControlKind::CentredText:
-        EXPECT_EQ(Utf8FromWide(WindowTextOf(child)), control.text);
+        EXPECT_EQ(lumen::Utf8FromWide(WindowTextOf(child)), control.text);
         EXPECT_NE(GetWindowLongW(child, GWL_EXSTYLE) & WS_EX_STATICEDGE, 0);
         break;
       case ControlKind::ScrollBar:

@@ -107,7 +107,7 @@ TEST_F(Win32DialogMainTest, ListsAreSavedInListOrderAndComeBackSorted) {
   for (std::size_t i = 0; i < added.size(); ++i) {
     const std::wstring name = L"CSS" + std::to_wstring(i + 1);
     EXPECT_EQ(key_.TypeOf(name.c_str()), DWORD{REG_SZ});
-    EXPECT_EQ(key_.Text(name.c_str()), WideFromUtf8(added[i]));
+    EXPECT_EQ(key_.Text(name.c_str()), lumen::WideFromUtf8(added[i]));
   }
   EXPECT_EQ(key_.Text(L"Output"), L"C:\\site\\out\\all.css");
   EXPECT_EQ(key_.TypeOf(L"HTML Count"), DWORD{REG_DWORD});
@@ -199,7 +199,7 @@ TEST_P(Win32DamagedStoreTest, StartsMergesAndSavesAsAlways) {
   EXPECT_EQ(key_.Number(L"CSS Count"), GetParam().css.size());
   for (std::size_t i = 0; i < GetParam().css.size(); ++i)
     EXPECT_EQ(key_.Text((L"CSS" + std::to_wstring(i + 1)).c_str()),
-              WideFromUtf8(GetParam().css[i]));
+              lumen::WideFromUtf8(GetParam().css[i]));
   EXPECT_EQ(key_.TypeOf(L"Output"), DWORD{REG_SZ});
   EXPECT_EQ(key_.TypeOf(L"HTML Count"), DWORD{REG_DWORD});
   EXPECT_EQ(key_.Number(L"HTML Count"), GetParam().html.size());
@@ -749,9 +749,9 @@ TEST_F(Win32DialogMainTest, RunningOutOfMemoryEndsTheRunAndTheListsAreStillSaved
   EXPECT_FALSE(std::filesystem::exists(FileSystemPath(output)));
   dialog.reset();
   EXPECT_EQ(key_.Number(L"CSS Count"), 2u);
-  EXPECT_EQ(key_.Text(L"CSS1"), WideFromUtf8(first));
-  EXPECT_EQ(key_.Text(L"CSS2"), WideFromUtf8(big));
-  EXPECT_EQ(key_.Text(L"Output"), WideFromUtf8(output));
+  EXPECT_EQ(key_.Text(L"CSS1"), lumen::WideFromUtf8(first));
+  EXPECT_EQ(key_.Text(L"CSS2"), lumen::WideFromUtf8(big));
+  EXPECT_EQ(key_.Text(L"Output"), lumen::WideFromUtf8(output));
 }
 
 }  // namespace

@@ -92,7 +92,7 @@ TEST_F(Win32DialogProgressTest, LinesStayInTheOrderAppendedAndTheLastOneShows) {
   HDC dc = GetDC(list);
   HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)));
   SIZE longest{};
-  const std::wstring wide = WideFromUtf8(lines[5]);
+  const std::wstring wide = lumen::WideFromUtf8(lines[5]);
   GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &longest);
   SelectObject(dc, old);
   ReleaseDC(list, dc);

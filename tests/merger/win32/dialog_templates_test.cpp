@@ -168,7 +168,7 @@ void ExpectItems(const DialogResource& dialog, const std::array<TemplateControl,
     const TemplateControl& control = controls[i];
     SCOPED_TRACE(std::string(control.text) + " #" + std::to_string(control.id));
     EXPECT_EQ(item.id, control.id);
-    EXPECT_EQ(Utf8FromWide(item.text), control.text);
+    EXPECT_EQ(lumen::Utf8FromWide(item.text), control.text);
     EXPECT_EQ(item.rect.x, control.rect.x);
     EXPECT_EQ(item.rect.y, control.rect.y);
     EXPECT_EQ(item.rect.width, control.rect.width);
@@ -176,7 +176,7 @@ void ExpectItems(const DialogResource& dialog, const std::array<TemplateControl,
     EXPECT_EQ(item.classNumber, kinds[i].classNumber);
     // Class names are compared without regard to letter case, as the system does.
     EXPECT_EQ(_wcsicmp(item.className.c_str(), kinds[i].className ? kinds[i].className : L""), 0)
-        << Utf8FromWide(item.className);
+        << lumen::Utf8FromWide(item.className);
     EXPECT_EQ(item.style & kinds[i].styles, kinds[i].styles);
     EXPECT_TRUE(item.style & WS_VISIBLE);
     if (item.classNumber == kButton) {
@@ -195,7 +195,7 @@ void ExpectTemplateFont(const DialogResource& dialog) {
 TEST(Win32TemplatesTest, Template102IsTheMainDialogsTable) {
   using Main = MainDialogTemplate;
   const DialogResource dialog = ReadDialogResource(Main::kId);
-  EXPECT_EQ(Utf8FromWide(dialog.caption), Main::kCaption);
+  EXPECT_EQ(lumen::Utf8FromWide(dialog.caption), Main::kCaption);
   EXPECT_EQ(dialog.rect.width, Main::kWidth);
   EXPECT_EQ(dialog.rect.height, Main::kHeight);
   ExpectTemplateFont(dialog);
@@ -214,7 +214,7 @@ TEST(Win32TemplatesTest, Template102IsTheMainDialogsTable) {
 TEST(Win32TemplatesTest, Template103IsTheProgressWindowsTable) {
   using Progress = ProgressDialogTemplate;
   const DialogResource dialog = ReadDialogResource(Progress::kId);
-  EXPECT_EQ(Utf8FromWide(dialog.caption), Progress::kCaption);
+  EXPECT_EQ(lumen::Utf8FromWide(dialog.caption), Progress::kCaption);
   EXPECT_EQ(dialog.rect.width, Progress::kWidth);
   EXPECT_EQ(dialog.rect.height, Progress::kHeight);
   ExpectTemplateFont(dialog);

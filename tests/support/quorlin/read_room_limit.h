@@ -4,14 +4,14 @@
 
 #include <cstddef>
 
-#include "cssmerge/file_system.h"
+#include "files/file_system.h"
 
 namespace lumen_test {
 
 class ReadRoomLimit {
  public:
-  explicit ReadRoomLimit(std::size_t bytes) { quorlin::SetReadRoomLimit(bytes); }
-  ~ReadRoomLimit() { quorlin::SetReadRoomLimit(0); }
+  explicit ReadRoomLimit(std::size_t bytes) { lumen::SetReadRoomLimit(bytes); }
+  ~ReadRoomLimit() { lumen::SetReadRoomLimit(0); }
   ReadRoomLimit(const ReadRoomLimit&) = delete;
   ReadRoomLimit& operator=(const ReadRoomLimit&) = delete;
 };

@@ -1,57 +1,41 @@
-// The file-system helper on Windows. Paths arrive as UTF-8 and reach the system through its
-// UTF-16 ("W") functions; file contents are bytes, never translated.
-#include "cssmerge/file_system.h"
-
+// The file layer on Windows. Paths arrive as UTF-8 and reach the system through its UTF-16 ("W")
+// functions in their long form; file contents are bytes, never translated.
 #include <windows.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cstring>
-#include <new>
 #include <utility>
 
-#include "cssmerge/wide_text.h"
+#include "files/file_system.h"
+#include "files/input_file.h"
+#include "files/wide_text.h"
+#include "files/windows_path.h"
 
-namespace quorlin {
+namespace lumen {
 namespace {
 
-// Pieces are gathered up to this size before they are written; larger pieces go out directly.
-constexpr std::size_t kWriteBuffer = std::size_t{1} << 18;
+using detail::Injected;
+
 // Keeps the temporary file's name within the file system's name limit for any target name.
 constexpr std::size_t kTempNameStem = 64;
 // The most that one ReadFile or WriteFile call moves; their counts are 32 bits wide.
 constexpr std::size_t kChunk = std::size_t{1} << 20;
-// Attributes that a replaced file keeps; read-only files are never replaced.
+// Attributes that a new version starts with, so that it never shows without them; read-only
+// files are never replaced.
 constexpr DWORD kKeptAttributes = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM |
                                   FILE_ATTRIBUTE_ARCHIVE | FILE_ATTRIBUTE_NOT_CONTENT_INDEXED;
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-
-FileFaultHook& FaultHook() {
-  static FileFaultHook hook;
-  return hook;
-}
-
-bool Injected(FileStep step) {
-  const FileFaultHook& hook = FaultHook();
-  return hook && hook(step);
-}
-
-std::size_t& ReadRoomLimit() {
-  static std::size_t limit = 0;
-  return limit;
-}
-
-std::wstring WidePath(std::string_view path) {
-  const std::u16string wide = Utf16FromUtf8(path);
-  return std::wstring(wide.begin(), wide.end());
-}
-
-std::string Utf8Path(std::wstring_view path) {
-  return Utf8FromUtf16(std::u16string(path.begin(), path.end()));
-}
+// How long a save waits for a file that another program (a virus scanner, a sync client, a
+// backup) holds, and how often it tries again meanwhile.
+constexpr ULONGLONG kHeldFileWaitMilliseconds = 1000;
+constexpr DWORD kHeldFileRetryMilliseconds = 50;
 
 bool IsSeparator(wchar_t c) {
   return c == L'\\' || c == L'/';
+}
+
+bool StartsWith(std::wstring_view text, std::wstring_view start) {
+  return text.substr(0, start.size()) == start;
 }
 
 // Closes the handle on every path, also when a buffer allocation throws.
@@ -124,98 +108,115 @@ std::wstring UniqueSuffix() {
   return text;
 }
 
-// The bytes a file is read into: a string, or a buffer that is not zero-filled first.
-std::string WithRoom(std::size_t room, const std::string*) {
-  return std::string(room, '\0');
-}
-ByteBuffer WithRoom(std::size_t room, const ByteBuffer*) {
-  return ByteBuffer(room);
-}
-std::size_t RoomOf(const std::string& bytes) {
-  return bytes.size();
-}
-std::size_t RoomOf(const ByteBuffer& bytes) {
-  return bytes.capacity();
-}
-void Grow(std::string& bytes) {
-  bytes.resize(bytes.size() * 2);
-}
-void Grow(ByteBuffer& bytes) {
-  ByteBuffer larger(bytes.capacity() * 2);
-  std::memcpy(larger.data(), bytes.data(), bytes.capacity());
-  bytes = std::move(larger);
-}
-void SetLength(std::string& bytes, std::size_t length) {
-  bytes.resize(length);
-}
-void SetLength(ByteBuffer& bytes, std::size_t length) {
-  bytes.SetSize(length);
+bool IsMissing(DWORD error) {
+  return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND;
 }
 
-template <typename Bytes>
-ReadOutcome ReadWholeFileInto(const std::string& path, Bytes& content) {
-  // Without sharing: while the file is read, no other program can change it, and a file that
-  // another program has open is not read at all.
-  const FileHandle file(CreateFileW(WidePath(path).c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_SEQUENTIAL_SCAN, nullptr));
-  if (!file.valid())
-    return ReadOutcome::OpenFailed;
-  // A folder does not open without backup semantics; devices, consoles and pipes are refused.
-  LARGE_INTEGER size;
-  if (GetFileType(file.get()) != FILE_TYPE_DISK || !GetFileSizeEx(file.get(), &size))
-    return ReadOutcome::OpenFailed;
-  // Read straight into the result. One byte beyond the expected size lets the end of the file
-  // show without growing.
-  const std::size_t room = static_cast<std::size_t>(size.QuadPart) + 1;
-  if (ReadRoomLimit() != 0 && room > ReadRoomLimit())
-    throw std::bad_alloc();
-  Bytes bytes = WithRoom(room, &content);
-  std::size_t filled = 0;
+// What another program's handle on the file answers for a while: a scanner, an indexer or a sync
+// client that opened it without sharing.
+bool MayPassSoon(DWORD error) {
+  return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+         error == ERROR_ACCESS_DENIED || error == ERROR_UNABLE_TO_REMOVE_REPLACED;
+}
+
+enum class PutResult { Done, Failed, OldFileGone };
+
+// Puts the finished temporary file in the target's place. An existing file is replaced by
+// ReplaceFileW, which gives the new version the old one's access list, attributes, alternate
+// streams and encryption (a rename would drop them); a missing one is created by a rename that
+// never replaces a file that appeared meanwhile. A file that another program holds is tried again
+// for a short while.
+PutResult PutInPlace(const std::wstring& temp, const std::wstring& target) {
+  const ULONGLONG giveUp = GetTickCount64() + kHeldFileWaitMilliseconds;
   for (;;) {
-    if (filled == RoomOf(bytes))
-      Grow(bytes);
-    if (Injected(FileStep::Read))
-      return ReadOutcome::ReadFailed;
-    DWORD read = 0;
-    const auto want = static_cast<DWORD>(std::min(RoomOf(bytes) - filled, kChunk));
-    if (!ReadFile(file.get(), bytes.data() + filled, want, &read, nullptr))
-      return ReadOutcome::ReadFailed;
-    if (read == 0)
-      break;
-    filled += read;
+    DWORD error = ERROR_SUCCESS;
+    const bool exists = GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES ||
+                        !IsMissing(GetLastError());
+    if (exists) {
+      // Merge errors (an access list that a network share does not take) do not stop the save.
+      if (ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
+                       nullptr, nullptr)) {
+        return PutResult::Done;
+      }
+      error = GetLastError();
+      if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
+        // The old file is gone and the new version did not take its name: the new version is
+        // now the only copy, so it must reach the name, or stay.
+        return MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)
+                   ? PutResult::Done
+                   : PutResult::OldFileGone;
+      }
+    } else {
+      if (MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
+        return PutResult::Done;
+      error = GetLastError();
+    }
+    const bool appeared = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
+    const bool vanished = exists && IsMissing(error);
+    if (!(appeared || vanished || MayPassSoon(error)) || GetTickCount64() >= giveUp)
+      return PutResult::Failed;
+    Sleep(kHeldFileRetryMilliseconds);
   }
-  SetLength(bytes, filled);
-  content = std::move(bytes);
-  return ReadOutcome::Read;
 }
 
 }  // namespace
 
-ByteBuffer::ByteBuffer(std::size_t capacity)
-    : data_(std::make_unique_for_overwrite<char[]>(capacity)), capacity_(capacity) {}
-
-ByteBuffer::ByteBuffer(ByteBuffer&& other) noexcept
-    : data_(std::move(other.data_)),
-      capacity_(std::exchange(other.capacity_, 0)),
-      size_(std::exchange(other.size_, 0)) {}
-
-ByteBuffer& ByteBuffer::operator=(ByteBuffer&& other) noexcept {
-  data_ = std::move(other.data_);
-  capacity_ = std::exchange(other.capacity_, 0);
-  size_ = std::exchange(other.size_, 0);
-  return *this;
+std::wstring SystemPathOf(std::string_view path) {
+  const std::wstring wide = WideFromUtf8(path);
+  if (wide.size() >= 4 && IsSeparator(wide[0]) && IsSeparator(wide[1]) &&
+      (wide[2] == L'?' || wide[2] == L'.') && IsSeparator(wide[3])) {
+    return wide;
+  }
+  const DWORD room = wide.empty() ? 0 : GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+  if (room == 0)
+    return wide;
+  std::wstring full(room, L'\0');
+  const DWORD length = GetFullPathNameW(wide.c_str(), room, full.data(), nullptr);
+  if (length == 0 || length >= room)
+    return wide;
+  full.resize(length);
+  if (StartsWith(full, L"\\\\.\\") || StartsWith(full, L"\\\\?\\"))
+    return full;
+  if (StartsWith(full, L"\\\\"))
+    return L"\\\\?\\UNC\\" + full.substr(2);
+  if (full.size() >= 3 && full[1] == L':' && IsSeparator(full[2]))
+    return L"\\\\?\\" + full;
+  return full;
 }
 
-ReadOutcome ReadWholeFile(const std::string& path, std::string& content) {
-  return ReadWholeFileInto(path, content);
+namespace detail {
+
+InputFile::~InputFile() {
+  if (handle_ != nullptr)
+    CloseHandle(handle_);
 }
 
-ReadOutcome ReadWholeFile(const std::string& path, ByteBuffer& content) {
-  return ReadWholeFileInto(path, content);
+ReadOutcome InputFile::Open(const std::string& path, ReadSharing sharing) {
+  const DWORD share = sharing == ReadSharing::OthersMayRead ? FILE_SHARE_READ : 0;
+  const HANDLE file = CreateFileW(SystemPathOf(path).c_str(), GENERIC_READ, share, nullptr,
+                                  OPEN_EXISTING, FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+  if (file == INVALID_HANDLE_VALUE)
+    return IsMissing(GetLastError()) ? ReadOutcome::Missing : ReadOutcome::OpenFailed;
+  handle_ = file;
+  // A folder does not open without backup semantics; devices, consoles and pipes are refused.
+  LARGE_INTEGER size;
+  if (GetFileType(file) != FILE_TYPE_DISK || !GetFileSizeEx(file, &size) || size.QuadPart < 0)
+    return ReadOutcome::OpenFailed;
+  size_ = static_cast<std::uint64_t>(size.QuadPart);
+  return ReadOutcome::Read;
 }
+
+std::ptrdiff_t InputFile::ReadSome(char* into, std::size_t room) {
+  DWORD read = 0;
+  if (!ReadFile(handle_, into, static_cast<DWORD>(std::min(room, kChunk)), &read, nullptr))
+    return -1;
+  return static_cast<std::ptrdiff_t>(read);
+}
+
+}  // namespace detail
 
 FileReplacement::FileReplacement(const std::string& path) {
-  const std::wstring target = ResolveLinks(WidePath(path));
+  const std::wstring target = ResolveLinks(SystemPathOf(path));
   const DWORD attributes = GetFileAttributesW(target.c_str());
   if (attributes == INVALID_FILE_ATTRIBUTES && GetLastError() != ERROR_FILE_NOT_FOUND)
     return;
@@ -241,9 +242,9 @@ FileReplacement::FileReplacement(const std::string& path) {
                                     kept ? kept : FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       file_ = file;
-      target_ = Utf8Path(target);
-      folder_ = Utf8Path(folder);
-      temp_ = Utf8Path(temp);
+      target_ = Utf8FromWide(target);
+      folder_ = Utf8FromWide(folder);
+      temp_ = Utf8FromWide(temp);
       return;
     }
     if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
@@ -251,9 +252,12 @@ FileReplacement::FileReplacement(const std::string& path) {
   }
 }
 
-FileReplacement::~FileReplacement() {
-  if (!committed_)
-    Discard();
+bool FileReplacement::HasTemporary() const {
+  return file_ != nullptr;
+}
+
+bool FileReplacement::WriteToTemporary(std::string_view bytes) {
+  return WriteAll(file_, bytes);
 }
 
 void FileReplacement::Discard() {
@@ -262,30 +266,9 @@ void FileReplacement::Discard() {
     file_ = nullptr;
   }
   if (!temp_.empty()) {
-    DeleteFileW(WidePath(temp_).c_str());
+    DeleteFileW(WideFromUtf8(temp_).c_str());
     temp_.clear();
   }
-}
-
-bool FileReplacement::Flush() {
-  if (!buffer_.empty() && !failed_ && !WriteAll(file_, buffer_))
-    failed_ = true;
-  buffer_.clear();
-  return !failed_;
-}
-
-void FileReplacement::Write(std::string_view bytes) {
-  bytesWritten_ += bytes.size();
-  if (file_ == nullptr || failed_)
-    return;
-  if (buffer_.size() + bytes.size() <= kWriteBuffer) {
-    if (buffer_.capacity() < kWriteBuffer)
-      buffer_.reserve(kWriteBuffer);
-    buffer_.append(bytes);
-    return;
-  }
-  if (Flush() && !WriteAll(file_, bytes))
-    failed_ = true;
 }
 
 SaveOutcome FileReplacement::Commit() {
@@ -299,12 +282,15 @@ SaveOutcome FileReplacement::Commit() {
   if (!CloseHandle(file_) || closeFails)
     ok = false;
   file_ = nullptr;
-  // One rename that replaces the old file, written through to the disk before it returns. It
-  // fails, changing nothing, where another program holds the file open without sharing it.
-  ok = ok && !Injected(FileStep::Rename) &&
-       MoveFileExW(WidePath(temp_).c_str(), WidePath(target_).c_str(),
-                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-  if (!ok) {
+  const PutResult put = ok && !Injected(FileStep::Rename)
+                            ? PutInPlace(WideFromUtf8(temp_), WideFromUtf8(target_))
+                            : PutResult::Failed;
+  if (put == PutResult::OldFileGone) {
+    // The temporary file holds the only copy: it stays, for the user to find.
+    temp_.clear();
+    return SaveOutcome::WriteFailed;
+  }
+  if (put == PutResult::Failed) {
     Discard();
     return SaveOutcome::WriteFailed;
   }
@@ -313,16 +299,10 @@ SaveOutcome FileReplacement::Commit() {
   return SaveOutcome::Saved;
 }
 
-SaveOutcome ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
-  FileReplacement file(path);
-  file.Write(bytes);
-  return file.Commit();
-}
-
 PathKind KindOfPath(const std::string& path) {
   // Opened for no access at all, which every file allows, and through links.
-  const FileHandle file(CreateFileW(WidePath(path).c_str(), 0, kShareAll, nullptr, OPEN_EXISTING,
-                                    FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  const FileHandle file(CreateFileW(SystemPathOf(path).c_str(), 0, kShareAll, nullptr,
+                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
   if (!file.valid()) {
     // Something is there that cannot be opened now: a file locked away, a pipe that is busy.
     const DWORD error = GetLastError();
@@ -338,7 +318,7 @@ PathKind KindOfPath(const std::string& path) {
 }
 
 bool CreateOneFolder(const std::string& path) {
-  return CreateDirectoryW(WidePath(path).c_str(), nullptr) != 0;
+  return CreateDirectoryW(SystemPathOf(path).c_str(), nullptr) != 0;
 }
 
 std::string CurrentFolder() {
@@ -349,18 +329,10 @@ std::string CurrentFolder() {
       return {};
     if (length < folder.size()) {
       folder.resize(length);
-      return Utf8Path(folder);
+      return Utf8FromWide(folder);
     }
     folder.resize(length);
   }
 }
 
-void SetFileFaultHook(FileFaultHook hook) {
-  FaultHook() = std::move(hook);
-}
-
-void SetReadRoomLimit(std::size_t bytes) {
-  ReadRoomLimit() = bytes;
-}
-
-}  // namespace quorlin
+}  // namespace lumen

@@ -1,11 +1,11 @@
-#include "cssmerge/wide_text.h"
+#include "files/wide_text.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 #include <string>
 
-namespace quorlin {
+namespace lumen {
 namespace {
 
 struct RoundTripCase {
@@ -67,4 +67,4 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
-}  // namespace quorlin
+}  // namespace lumen

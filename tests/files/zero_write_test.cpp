@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "markup/file_system.h"
+#include "files/file_system.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
 
@@ -29,7 +29,7 @@ extern "C" ssize_t write(int fd, const void* buffer, size_t count) {
   return syscall(SYS_write, fd, buffer, count);
 }
 
-namespace velmora {
+namespace lumen {
 namespace {
 
 using lumen_test::ReadBytes;
@@ -51,4 +51,4 @@ TEST(ReplaceFileAtomically, AWriteThatTakesNothingFailsTheSave) {
 }
 
 }  // namespace
-}  // namespace velmora
+}  // namespace lumen

@@ -1,9 +1,9 @@
-// Velmora's atomic save, killed again and again in the middle (support/save_under_kill.h).
+// The atomic save, killed again and again in the middle (support/save_under_kill.h).
 #include <gtest/gtest.h>
 
 #include "support/save_under_kill.h"
 
-namespace velmora {
+namespace lumen {
 namespace {
 
 TEST(AtomicSaveUnderKill, TheFileIsAlwaysOneWholeVersion) {
@@ -11,4 +11,4 @@ TEST(AtomicSaveUnderKill, TheFileIsAlwaysOneWholeVersion) {
 }
 
 }  // namespace
-}  // namespace velmora
+}  // namespace lumen

@@ -1,6 +1,6 @@
-#include "markup/wide_text.h"
+#include "files/wide_text.h"
 
-namespace velmora {
+namespace lumen {
 namespace {
 
 constexpr char16_t kReplacement = u'\xFFFD';
@@ -99,4 +99,4 @@ std::string Utf8FromUtf16(std::u16string_view text) {
   return out;
 }
 
-}  // namespace velmora
+}  // namespace lumen
