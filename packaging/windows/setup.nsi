@@ -70,8 +70,27 @@ Function .onInit
   !insertmacro RefuseWhileTheProgramsRun
 FunctionEnd
 
+; A program that runs without a window (quorlin-merge.exe in a build script), or another program
+; that holds a file open, keeps that file from being removed: nothing is removed then, and the
+; entry stays, so that the uninstallation can be run again.
+!macro RefuseWhileAFileIsHeld FILE
+  ${If} ${FileExists} "${FILE}"
+    ClearErrors
+    FileOpen $0 "${FILE}" a
+    ${If} ${Errors}
+      MessageBox MB_OK|MB_ICONEXCLAMATION \
+        "${FILE} is in use. Close the program that uses it, then uninstall again." /SD IDOK
+      Abort
+    ${EndIf}
+    FileClose $0
+  ${EndIf}
+!macroend
+
 Function un.onInit
   !insertmacro RefuseWhileTheProgramsRun
+  !insertmacro RefuseWhileAFileIsHeld "$INSTDIR\Velmora.exe"
+  !insertmacro RefuseWhileAFileIsHeld "$INSTDIR\Quorlin.exe"
+  !insertmacro RefuseWhileAFileIsHeld "$INSTDIR\quorlin-merge.exe"
 FunctionEnd
 
 Section "Programs"
@@ -102,13 +121,22 @@ SectionEnd
 
 ; Only what the installer put there goes: the folder itself only when nothing else is left in it,
 ; and never the user's colour table (Documents\Lumenframe) or Quorlin's saved lists (registry).
+; The entry goes last, and only when every program is gone; a file that became held after the
+; check above keeps it, so that the uninstallation can be run again.
 Section "Uninstall"
   SetShellVarContext current
-  Delete "$SMPROGRAMS\Velmora.lnk"
-  Delete "$SMPROGRAMS\Quorlin.lnk"
+  ClearErrors
   Delete "$INSTDIR\Velmora.exe"
   Delete "$INSTDIR\Quorlin.exe"
   Delete "$INSTDIR\quorlin-merge.exe"
+  ${If} ${Errors}
+    MessageBox MB_OK|MB_ICONEXCLAMATION \
+      "A program file is in use and was not removed. Close it, then uninstall again." /SD IDOK
+    SetErrorLevel 2
+    Quit
+  ${EndIf}
+  Delete "$SMPROGRAMS\Velmora.lnk"
+  Delete "$SMPROGRAMS\Quorlin.lnk"
   Delete "$INSTDIR\Uninstall.exe"
   RMDir "$INSTDIR"
   DeleteRegKey HKCU "${UNINSTALL_KEY}"

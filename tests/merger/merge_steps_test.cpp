@@ -173,7 +173,8 @@ TEST_F(MergeRunTest, AnUnwritableOutputEndsTheRunBeforeThePages) {
   EXPECT_EQ(ReadBytes(folder_ / "pages/index.html"), kPage);
 }
 
-TEST_F(MergeRunTest, CssFilesOfWhiteSpaceOnlyLeaveAnEmptyOutputAndEndTheRun) {
+TEST_F(MergeRunTest, CssFilesOfWhiteSpaceOnlyKeepAnEarlierOutputAndEndTheRun) {
+  WriteBytes(folder_ / "out/all.css", "earlier output");
   WriteBytes(folder_ / "blank1.css", "\r\n");
   WriteBytes(folder_ / "blank2.css", " ");
   EXPECT_FALSE(Run({folder_ / "blank1.css", folder_ / "blank2.css"}, {folder_ / "pages/index.html"},
@@ -203,7 +204,7 @@ TEST_F(MergeRunTest, CssFilesOfWhiteSpaceOnlyLeaveAnEmptyOutputAndEndTheRun) {
                                "<pause 100>"},
                               SaveStep(false),
                               RunEnd()}));
-  EXPECT_EQ(std::filesystem::file_size(folder_ / "out/all.css"), 0u);
+  EXPECT_EQ(ReadBytes(folder_ / "out/all.css"), "earlier output");
 }
 
 TEST_F(MergeRunTest, AnUnreadablePageLeavesEveryPageUntouched) {

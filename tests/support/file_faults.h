@@ -1,65 +1,16 @@
-// Failing file steps for the tests of either program's saves and reads: a hook that fails the Nth
-// reach of a step, once or with every step after it, and a sweep that runs a save under such a
-// hook for N = 1, 2, ... until the save runs through untouched.
+// The sweep of failing file steps for the tests of either program's saves and reads: a save run
+// under a hook that fails the Nth reach of a step (support/fault_hook.h), once or with every step
+// after it, for N = 1, 2, ... until the save runs through untouched.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 #include <string>
-#include <utility>
 
-#include "files/file_system.h"
+#include "support/fault_hook.h"
 
 namespace lumen_test {
-
-using lumen::FileStep;
-
-// Installs a fault hook for one scope and removes it again, also when a check fails.
-class ScopedFaultHook {
- public:
-  explicit ScopedFaultHook(lumen::FileFaultHook hook) { lumen::SetFileFaultHook(std::move(hook)); }
-  ~ScopedFaultHook() { lumen::SetFileFaultHook({}); }
-  ScopedFaultHook(const ScopedFaultHook&) = delete;
-  ScopedFaultHook& operator=(const ScopedFaultHook&) = delete;
-};
-
-// A hook that fails the `nth` reach of `step` (from 1).
-inline lumen::FileFaultHook FailStep(FileStep step, int nth = 1) {
-  auto seen = std::make_shared<int>(0);
-  return [step, nth, seen](FileStep reached) { return reached == step && ++*seen == nth; };
-}
-
-// Fails the `nth` reach of `step`; with `fromThenOn`, every later step of any kind fails too,
-// as when the disk goes away.
-class FaultInjector {
- public:
-  FaultInjector(FileStep step, int nth, bool fromThenOn)
-      : state_(std::make_shared<State>(State{step, nth, fromThenOn})) {}
-
-  lumen::FileFaultHook Hook() const {
-    return [state = state_](FileStep reached) {
-      if (state->struck && state->fromThenOn)
-        return true;
-      if (reached != state->step || ++state->seen != state->nth)
-        return false;
-      state->struck = true;
-      return true;
-    };
-  }
-  bool Struck() const { return state_->struck; }
-
- private:
-  struct State {
-    FileStep step;
-    int nth;
-    bool fromThenOn;
-    int seen = 0;
-    bool struck = false;
-  };
-  std::shared_ptr<State> state_;
-};
 
 // One save under a planned fault: the set-up runs without faults, the save under them.
 struct Attempt {

@@ -10,8 +10,10 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWindow>
+#include <optional>
 
 #include "editor/qt/qt_color.h"
+#include "support/fault_hook.h"
 #include "support/qt_test_main.h"
 #include "support/velmora/window_under_test.h"
 
@@ -53,12 +55,27 @@ class DialogMainTest : public QObject {
     QCOMPARE(open.dialog->windowTitle(), QStringLiteral("Velmora for Lumenframe"));
   }
 
+  // A color.xml that is no table, that cannot be opened (no read permission) or that fails to
+  // read (a disk or network error) is the user's: it stays byte for byte.
+  void unreadableTableOpensAnEmptyList_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("failingStep");
+    QTest::newRow("not markup") << QByteArray("this is not markup") << -1;
+    QTest::newRow("fails to open") << TableText(3) << int(lumen::FileStep::Open);
+    QTest::newRow("fails to read") << TableText(3) << int(lumen::FileStep::Read);
+  }
   void unreadableTableOpensAnEmptyList() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, failingStep);
     Documents documents;
-    documents.WriteFile("this is not markup");
+    documents.WriteFile(bytes);
     ScriptedUser user;
     FakeScreen screen;
+    std::optional<lumen_test::ScopedFaultHook> hook;
+    if (failingStep >= 0)
+      hook.emplace(lumen_test::FailStep(static_cast<lumen::FileStep>(failingStep)));
     CDialogMain dialog(documents.Folder(), user, screen);
+    hook.reset();
     QCOMPARE(Texts(user.messages),
              QStringList{"Fail to load color table, please close this program and execute again."});
     QVERIFY(dialog.TableModel().currentColors.empty());
@@ -68,7 +85,7 @@ class DialogMainTest : public QObject {
     const QImage image = dialog.grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRect header(QPoint(30, 36), QPoint(68, 57));
     QCOMPARE(image.copy(header), TextReference(header, Qt::white, Qt::black, {{{30, 36}, "0"}}));
-    QCOMPARE(documents.ReadTable(), QByteArray("this is not markup"));
+    QCOMPARE(documents.ReadTable(), bytes);
   }
 
   void startUpFailureMessageStandsOverTheDialog() {
@@ -200,15 +217,19 @@ class DialogMainTest : public QObject {
     QTest::addColumn<bool>("closes");
     QTest::addColumn<bool>("saved");
     QTest::addColumn<QStringList>("messages");
+    QTest::addColumn<bool>("saveFails");
     using A = ColorTableUser::Answer;
     QTest::newRow("unchanged table closes without a question")
-        << false << -1 << true << false << QStringList{};
+        << false << -1 << true << false << QStringList{} << false;
     QTest::newRow("Yes saves and closes")
-        << true << int(A::Yes) << true << true << QStringList{"Successfully saved."};
+        << true << int(A::Yes) << true << true << QStringList{"Successfully saved."} << false;
+    QTest::newRow("Yes with a failing save keeps the dialog and its edits")
+        << true << int(A::Yes) << false << false << QStringList{"Fail to save the color table."}
+        << true;
     QTest::newRow("No closes without saving")
-        << true << int(A::No) << true << false << QStringList{};
+        << true << int(A::No) << true << false << QStringList{} << false;
     QTest::newRow("Cancel keeps the dialog open")
-        << true << int(A::Cancel) << false << false << QStringList{};
+        << true << int(A::Cancel) << false << false << QStringList{} << false;
   }
   void exitAsksAboutAModifiedTable() {
     QFETCH(bool, modify);
@@ -216,6 +237,7 @@ class DialogMainTest : public QObject {
     QFETCH(bool, closes);
     QFETCH(bool, saved);
     QFETCH(QStringList, messages);
+    QFETCH(bool, saveFails);
     OpenDialog open(5);
     QVERIFY(open.Show());
     const QByteArray original = open.documents.ReadTable();
@@ -225,9 +247,15 @@ class DialogMainTest : public QObject {
       QCOMPARE(open.dialog->TableModel().currentColors.size(), std::size_t{4});
       open.user.answers.push_back(static_cast<ColorTableUser::Answer>(answer));
     }
-    open.Control<QPushButton>("exitButton")->click();
+    {
+      std::optional<lumen_test::ScopedFaultHook> hook;
+      if (saveFails)
+        hook.emplace(lumen_test::FailStep(lumen::FileStep::Write));
+      open.Control<QPushButton>("exitButton")->click();
+    }
 
     QCOMPARE(open.user.questions.size(), std::size_t{modify ? 1u : 0u});
+    QCOMPARE(open.dialog->TableModel().currentColors.size(), std::size_t{modify ? 4u : 5u});
     if (modify) {
       QCOMPARE(Texts(open.user.questions),
                QStringList{"The color table is modified, Save before exit?"});

@@ -9,6 +9,7 @@
 #include <QTest>
 
 #include "editor/qt/qt_color_table_user.h"
+#include "files/file_system.h"
 #include "support/qt_test_main.h"
 #include "support/velmora/window_under_test.h"
 
@@ -91,6 +92,22 @@ class PaletteExchangeTest : public QObject {
     QCOMPARE(Texts(open.user.messages),
              QStringList{"Fail to load the GIMP palette: line 3 is not \"red green blue name\"."});
     QCOMPARE(open.dialog->TableModel().currentColors.size(), std::size_t{5});
+  }
+
+  // A file too large for the memory left (a sparse file of terabytes, a damaged disk image)
+  // is refused like any file that cannot be read, and the edits stay.
+  void importBeyondTheRoomLeftKeepsTheTableAndSaysSo() {
+    OpenDialog open(5);
+    QVERIFY(open.Show());
+    open.Click(QPoint(100, 65));
+    open.user.importChoices.push_back(
+        PaletteFile("GIMP Palette\n" + QByteArray(8192, '#') + "\n1 2 3 one\n"));
+    lumen::SetReadRoomLimit(4096);
+    open.Control<QPushButton>("importButton")->click();
+    lumen::SetReadRoomLimit(0);
+    QCOMPARE(Texts(open.user.messages), QStringList{"Fail to load the GIMP palette."});
+    QCOMPARE(open.dialog->TableModel().currentColors.size(), std::size_t{5});
+    QCOMPARE(open.dialog->TableModel().selectedIndex, 0);
   }
 
  private:

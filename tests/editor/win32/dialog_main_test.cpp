@@ -16,6 +16,8 @@
 #include "editor/win32/clipboard_text.h"
 #include "editor/win32/window_text.h"
 #include "editor/window_texts.h"
+#include "files/file_system.h"
+#include "support/fault_hook.h"
 #include "support/utf8_path.h"
 #include "window_under_test.h"
 
@@ -343,6 +345,64 @@ TEST(Win32DialogTest, ExitAsksAboutChangesAndSavesOnYes) {
   ColorTable saved;
   ASSERT_EQ(ReadColorTableFile(open.TablePath(), saved), ReadColorTableResult::Read);
   EXPECT_EQ(saved.size(), 4u);
+}
+
+TEST(Win32DialogTest, ExitWithAFailingSaveKeepsTheDialogAndItsEdits) {
+  DialogUnderTest open(5);
+  const std::string before = ReadFile(open.TablePath());
+  open.Press(100, RowTop(0) + 5);
+  open.Click(Template::kRemoveButton.id);
+  open.user.answers = {Answer::Yes};
+  {
+    const lumen_test::ScopedFaultHook hook(lumen_test::FailStep(lumen::FileStep::Write));
+    open.Click(Template::kExitButton.id);
+  }
+  EXPECT_NE(open.Dialog().Window(), nullptr);
+  EXPECT_EQ(open.user.messages, std::vector<std::string>{"Fail to save the color table."});
+  EXPECT_EQ(open.Dialog().TableModel().currentColors.size(), 4u);
+  EXPECT_EQ(ReadFile(open.TablePath()), before);
+}
+
+// A color.xml that another program (a sync client, a virus scanner) holds without letting others
+// read it, or that fails to open, is the user's table: it stays byte for byte.
+TEST(Win32DialogTest, AHeldOrUnopenableTableIsLeftAsItWas) {
+  for (const bool held : {true, false}) {
+    SCOPED_TRACE(held ? "held" : "fails to open");
+    DialogUnderTest open(5, DialogUnderTest::Started::Later);
+    const std::string before = ReadFile(open.TablePath());
+    {
+      const HANDLE holder =
+          held ? CreateFileW(lumen::WideFromUtf8(open.TablePath()).c_str(), GENERIC_READ, 0,
+                             nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)
+               : INVALID_HANDLE_VALUE;
+      ASSERT_EQ(holder != INVALID_HANDLE_VALUE, held);
+      const lumen_test::ScopedFaultHook hook(held ? lumen::FileFaultHook()
+                                                  : lumen_test::FailStep(lumen::FileStep::Open));
+      open.Start();
+      if (held)
+        CloseHandle(holder);
+    }
+    EXPECT_EQ(open.user.messages,
+              std::vector<std::string>{
+                  "Fail to load color table, please close this program and execute again."});
+    EXPECT_TRUE(open.Dialog().TableModel().currentColors.empty());
+    EXPECT_EQ(ReadFile(open.TablePath()), before);
+  }
+}
+
+TEST(Win32DialogTest, ImportOfAFileBeyondTheRoomLeftKeepsTheTable) {
+  DialogUnderTest open(5);
+  const std::string big = open.Documents() + "/big.xml";
+  {
+    std::ofstream file(lumen_test::FileSystemPath(big), std::ios::binary);
+    file << ReadFile(open.TablePath()) << std::string(8192, ' ');
+  }
+  open.user.importChoices = {big};
+  lumen::SetReadRoomLimit(4096);
+  open.Click(Template::kImportButton.id);
+  lumen::SetReadRoomLimit(0);
+  EXPECT_EQ(open.user.messages, std::vector<std::string>{"Fail to load the color table."});
+  EXPECT_EQ(open.Dialog().TableModel().currentColors.size(), 5u);
 }
 
 TEST(Win32DialogTest, ImportExportAndResetsGoThroughTheScriptedUser) {

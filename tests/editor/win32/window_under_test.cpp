@@ -50,7 +50,7 @@ ColorValue Picture::AtDevice(int x, int y) const {
   return MakeColorValue((bgra >> 16) & 0xFF, (bgra >> 8) & 0xFF, bgra & 0xFF);
 }
 
-DialogUnderTest::DialogUnderTest(int tableEntries) {
+DialogUnderTest::DialogUnderTest(int tableEntries, Started started) {
   if (tableEntries >= 0) {
     velmora::ColorTable table;
     for (int i = 0; i < tableEntries; ++i) {
@@ -59,12 +59,19 @@ DialogUnderTest::DialogUnderTest(int tableEntries) {
     velmora::EnsureFolder(velmora::ColorTableFolder(documents_.path()));
     velmora::WriteColorTableFile(TablePath(), table);
   }
+  if (started == Started::Now)
+    Start();
+}
+
+void DialogUnderTest::Start() {
   dialog_ = std::make_unique<velmora::CDialogMain>(GetModuleHandleW(nullptr), documents_.path(),
                                                    user, screen);
   Pump();
 }
 
 DialogUnderTest::~DialogUnderTest() {
+  if (!dialog_)
+    return;
   dialog_.reset();
   Pump();
 }

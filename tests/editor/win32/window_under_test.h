@@ -53,8 +53,12 @@ class Picture {
 
 class DialogUnderTest {
  public:
-  // With `tableEntries` test entries in color.xml; -1 for no color.xml yet.
-  explicit DialogUnderTest(int tableEntries = -1);
+  enum class Started { Now, Later };
+  // With `tableEntries` test entries in color.xml; -1 for no color.xml yet. Started::Later
+  // leaves the dialog to Start, so that a test can do something to the table first.
+  explicit DialogUnderTest(int tableEntries = -1, Started started = Started::Now);
+  // Creates the dialog, which loads its table.
+  void Start();
   ~DialogUnderTest();
 
   velmora::CDialogMain& Dialog() { return *dialog_; }
