@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"HueInPercent", "hsl(30%, 100%, 50%)"},
         RefusedCase{"UnknownAngleUnit", "hsl(30foo 100% 50%)"},
         RefusedCase{"AngleBeyondDouble", "hsl(1e308turn 100% 50%)"},
-        RefusedCase{"UnknownFunction", "hwb(30 0% 0%)"}, RefusedCase{"Transparent", "transparent"},
+        RefusedCase{"UnknownFunction", "hsv(30 0% 0%)"}, RefusedCase{"Transparent", "transparent"},
         RefusedCase{"CurrentColor", "currentcolor"}, RefusedCase{"UnknownName", "notacolor"},
         RefusedCase{"TwoNames", "red blue"}, RefusedCase{"NameWithDigit", "red1"},
         RefusedCase{"Declaration", "color: red;"}),
