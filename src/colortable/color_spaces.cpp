@@ -175,7 +175,8 @@ ColorCoords XyzToOklab(const ColorCoords& xyz) {
 }
 
 ColorCoords PolarToRectangular(const ColorCoords& lch) {
-  const double radians = lch[2] * std::numbers::pi / 180;
+  // The remainder first: it is exact, where a huge hue times pi would overflow.
+  const double radians = std::fmod(lch[2], 360.0) * std::numbers::pi / 180;
   return {lch[0], lch[1] * std::cos(radians), lch[1] * std::sin(radians)};
 }
 

@@ -61,9 +61,9 @@ struct CssColorReading {
 // may be `none`, which is 0. A hue is a number of degrees or an angle in deg, grad, rad or turn.
 // An alpha is a number 0..1 or a percentage; it is read, then dropped. Numbers take CSS's form
 // (sign, decimals, exponent); coordinates beyond +-1,000,000 count as +-1,000,000. The channels
-// of rgb() and hsl() are clamped into range, and a fraction of a channel is rounded half up, as
-// HslToColor says; a colour of the other functions outside sRGB is brought in by MapIntoSrgb
-// (and `mapped` says so), then rounded in the same way.
+// of rgb(), hsl() and hwb() are clamped into range, and a fraction of a channel is rounded half
+// up, as HslToColor says; a colour of the other functions outside sRGB is brought in by
+// MapIntoSrgb (and `mapped` says so), then rounded in the same way.
 // `transparent` and `currentcolor` are refused as NoColorOfItsOwn, the system colours of CSS
 // Color 4 (also its deprecated ones) as SystemColor, and every other text as NotAColor.
 CssColorReading ReadCssColor(std::string_view text);

@@ -255,6 +255,7 @@ INSTANTIATE_TEST_SUITE_P(
         SameColourCase{"HueInRadians", "oklch(60% 0.1 3.14159265358979rad)", "oklch(60% 0.1 180)"},
         SameColourCase{"HueWraps", "oklch(60% 0.1 390)", "oklch(60% 0.1 30)"},
         SameColourCase{"NegativeHue", "oklch(60% 0.1 -30deg)", "oklch(60% 0.1 330)"},
+        SameColourCase{"HugeHueWraps", "oklch(60% 0.1 1e308)", "oklch(60% 0.1 296)"},
         SameColourCase{"NoneIsZero", "lch(none 40 none)", "lch(0 40 0)"},
         SameColourCase{"ColorPercentages", "color(display-p3 100% 50% 0%)",
                        "color(display-p3 1 0.5 0)"},
@@ -403,7 +404,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Formats and reads in the round trips: every 499th colour (a prime, so that every value of each
 // channel comes up), fewer in the unoptimised, instrumented sanitizer build; then the edges.
 #ifdef LUMEN_SANITIZED_BUILD
-constexpr ColorValue kOklchColorStep = 65521;
+constexpr ColorValue kOklchColorStep = 4093;
 #else
 constexpr ColorValue kOklchColorStep = 499;
 #endif
