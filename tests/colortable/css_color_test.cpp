@@ -6,7 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
+#include <charconv>
 #include <string>
 #include <vector>
 
@@ -440,12 +440,13 @@ std::vector<std::string> OklchNumbers(const std::string& text) {
   return numbers;
 }
 
-// `exact` with one decimal fewer than `written` has.
+// `exact` with one decimal fewer than `written` has, rounded as the writer rounds.
 std::string WithOneDecimalFewer(double exact, const std::string& written) {
   const int decimals = static_cast<int>(written.size() - written.find('.') - 1);
   char text[32];
-  std::snprintf(text, sizeof text, "%.*f", decimals - 1, exact);
-  return text;
+  const auto end =
+      std::to_chars(text, text + sizeof text, exact, std::chars_format::fixed, decimals - 1).ptr;
+  return std::string(text, end);
 }
 
 TEST(CssOklchFormat, ReadsBackAsTheSameColourWithTheFewestDecimals) {
