@@ -1,5 +1,6 @@
 // Text read as a CSS colour, as a paste reads the clipboard: any bytes give a colour of three
-// channels or nothing, and the colour's hex, rgb and hsl texts read back as it.
+// channels or a refusal that says why, and the colour's hex, rgb, hsl and oklch texts read back
+// as it, without mapping.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -13,14 +14,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace velmora;
   const std::string_view text(reinterpret_cast<const char*>(data), size);
 
-  const std::optional<CssColor> color = ParseCssColor(text);
-  if (!color)
+  const CssColorReading reading = ReadCssColor(text);
+  const std::optional<CssColor>& color = reading.color;
+  if (!color) {
+    Require(reading.keyword.empty() == (reading.refusal == CssColorRefusal::NotAColor),
+            "a refused keyword is named, and only then");
     return 0;
+  }
   Require((color->color & ~0xFFFFFF) == 0, "a colour has three channels");
-  for (const std::string& written :
-       {FormatCssHex(color->color), FormatCssRgb(color->color), FormatCssHsl(color->color)}) {
+  for (const std::string& written : {FormatCssHex(color->color), FormatCssRgb(color->color),
+                                     FormatCssHsl(color->color), FormatCssOklch(color->color)}) {
     const std::optional<CssColor> back = ParseCssColor(written);
-    Require(back && back->color == color->color && !back->alphaDropped,
+    Require(back && back->color == color->color && !back->alphaDropped && !back->mapped,
             "a written colour reads back");
   }
   return 0;

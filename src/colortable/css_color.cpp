@@ -1,5 +1,8 @@
 #include "colortable/css_color.h"
 
+#include "colortable/color_spaces.h"
+#include "colortable/css_named_colors.h"
+
 #include <algorithm>
 #include <array>
 #include <charconv>
@@ -7,6 +10,7 @@
 #include <cstdint>
 #include <numbers>
 #include <system_error>
+#include <utility>
 
 namespace velmora {
 namespace {
@@ -59,183 +63,11 @@ int ChannelOf(double unit) {
   return static_cast<int>(std::clamp<long>(RoundHalfUp(unit * 255), 0, 255));
 }
 
-struct NamedColor {
-  std::string_view name;
-  std::uint32_t rgb;  // 0xrrggbb
-};
-
-// CSS Color 4's named colours, sorted by name for a binary search.
-constexpr std::array<NamedColor, 148> kNamedColors = {{
-    {"aliceblue", 0xf0f8ff},
-    {"antiquewhite", 0xfaebd7},
-    {"aqua", 0x00ffff},
-    {"aquamarine", 0x7fffd4},
-    {"azure", 0xf0ffff},
-    {"beige", 0xf5f5dc},
-    {"bisque", 0xffe4c4},
-    {"black", 0x000000},
-    {"blanchedalmond", 0xffebcd},
-    {"blue", 0x0000ff},
-    {"blueviolet", 0x8a2be2},
-    {"brown", 0xa52a2a},
-    {"burlywood", 0xdeb887},
-    {"cadetblue", 0x5f9ea0},
-    {"chartreuse", 0x7fff00},
-    {"chocolate", 0xd2691e},
-    {"coral", 0xff7f50},
-    {"cornflowerblue", 0x6495ed},
-    {"cornsilk", 0xfff8dc},
-    {"crimson", 0xdc143c},
-    {"cyan", 0x00ffff},
-    {"darkblue", 0x00008b},
-    {"darkcyan", 0x008b8b},
-    {"darkgoldenrod", 0xb8860b},
-    {"darkgray", 0xa9a9a9},
-    {"darkgreen", 0x006400},
-    {"darkgrey", 0xa9a9a9},
-    {"darkkhaki", 0xbdb76b},
-    {"darkmagenta", 0x8b008b},
-    {"darkolivegreen", 0x556b2f},
-    {"darkorange", 0xff8c00},
-    {"darkorchid", 0x9932cc},
-    {"darkred", 0x8b0000},
-    {"darksalmon", 0xe9967a},
-    {"darkseagreen", 0x8fbc8f},
-    {"darkslateblue", 0x483d8b},
-    {"darkslategray", 0x2f4f4f},
-    {"darkslategrey", 0x2f4f4f},
-    {"darkturquoise", 0x00ced1},
-    {"darkviolet", 0x9400d3},
-    {"deeppink", 0xff1493},
-    {"deepskyblue", 0x00bfff},
-    {"dimgray", 0x696969},
-    {"dimgrey", 0x696969},
-    {"dodgerblue", 0x1e90ff},
-    {"firebrick", 0xb22222},
-    {"floralwhite", 0xfffaf0},
-    {"forestgreen", 0x228b22},
-    {"fuchsia", 0xff00ff},
-    {"gainsboro", 0xdcdcdc},
-    {"ghostwhite", 0xf8f8ff},
-    {"gold", 0xffd700},
-    {"goldenrod", 0xdaa520},
-    {"gray", 0x808080},
-    {"green", 0x008000},
-    {"greenyellow", 0xadff2f},
-    {"grey", 0x808080},
-    {"honeydew", 0xf0fff0},
-    {"hotpink", 0xff69b4},
-    {"indianred", 0xcd5c5c},
-    {"indigo", 0x4b0082},
-    {"ivory", 0xfffff0},
-    {"khaki", 0xf0e68c},
-    {"lavender", 0xe6e6fa},
-    {"lavenderblush", 0xfff0f5},
-    {"lawngreen", 0x7cfc00},
-    {"lemonchiffon", 0xfffacd},
-    {"lightblue", 0xadd8e6},
-    {"lightcoral", 0xf08080},
-    {"lightcyan", 0xe0ffff},
-    {"lightgoldenrodyellow", 0xfafad2},
-    {"lightgray", 0xd3d3d3},
-    {"lightgreen", 0x90ee90},
-    {"lightgrey", 0xd3d3d3},
-    {"lightpink", 0xffb6c1},
-    {"lightsalmon", 0xffa07a},
-    {"lightseagreen", 0x20b2aa},
-    {"lightskyblue", 0x87cefa},
-    {"lightslategray", 0x778899},
-    {"lightslategrey", 0x778899},
-    {"lightsteelblue", 0xb0c4de},
-    {"lightyellow", 0xffffe0},
-    {"lime", 0x00ff00},
-    {"limegreen", 0x32cd32},
-    {"linen", 0xfaf0e6},
-    {"magenta", 0xff00ff},
-    {"maroon", 0x800000},
-    {"mediumaquamarine", 0x66cdaa},
-    {"mediumblue", 0x0000cd},
-    {"mediumorchid", 0xba55d3},
-    {"mediumpurple", 0x9370db},
-    {"mediumseagreen", 0x3cb371},
-    {"mediumslateblue", 0x7b68ee},
-    {"mediumspringgreen", 0x00fa9a},
-    {"mediumturquoise", 0x48d1cc},
-    {"mediumvioletred", 0xc71585},
-    {"midnightblue", 0x191970},
-    {"mintcream", 0xf5fffa},
-    {"mistyrose", 0xffe4e1},
-    {"moccasin", 0xffe4b5},
-    {"navajowhite", 0xffdead},
-    {"navy", 0x000080},
-    {"oldlace", 0xfdf5e6},
-    {"olive", 0x808000},
-    {"olivedrab", 0x6b8e23},
-    {"orange", 0xffa500},
-    {"orangered", 0xff4500},
-    {"orchid", 0xda70d6},
-    {"palegoldenrod", 0xeee8aa},
-    {"palegreen", 0x98fb98},
-    {"paleturquoise", 0xafeeee},
-    {"palevioletred", 0xdb7093},
-    {"papayawhip", 0xffefd5},
-    {"peachpuff", 0xffdab9},
-    {"peru", 0xcd853f},
-    {"pink", 0xffc0cb},
-    {"plum", 0xdda0dd},
-    {"powderblue", 0xb0e0e6},
-    {"purple", 0x800080},
-    {"rebeccapurple", 0x663399},
-    {"red", 0xff0000},
-    {"rosybrown", 0xbc8f8f},
-    {"royalblue", 0x4169e1},
-    {"saddlebrown", 0x8b4513},
-    {"salmon", 0xfa8072},
-    {"sandybrown", 0xf4a460},
-    {"seagreen", 0x2e8b57},
-    {"seashell", 0xfff5ee},
-    {"sienna", 0xa0522d},
-    {"silver", 0xc0c0c0},
-    {"skyblue", 0x87ceeb},
-    {"slateblue", 0x6a5acd},
-    {"slategray", 0x708090},
-    {"slategrey", 0x708090},
-    {"snow", 0xfffafa},
-    {"springgreen", 0x00ff7f},
-    {"steelblue", 0x4682b4},
-    {"tan", 0xd2b48c},
-    {"teal", 0x008080},
-    {"thistle", 0xd8bfd8},
-    {"tomato", 0xff6347},
-    {"turquoise", 0x40e0d0},
-    {"violet", 0xee82ee},
-    {"wheat", 0xf5deb3},
-    {"white", 0xffffff},
-    {"whitesmoke", 0xf5f5f5},
-    {"yellow", 0xffff00},
-    {"yellowgreen", 0x9acd32},
-}};
-
-static_assert(std::is_sorted(kNamedColors.begin(), kNamedColors.end(),
-                             [](const NamedColor& a, const NamedColor& b) {
-                               return a.name < b.name;
-                             }));
-
 std::optional<CssColor> NamedCssColor(std::string_view text) {
-  constexpr std::size_t kLongestName = 20;  // "lightgoldenrodyellow"
-  if (text.size() > kLongestName || !std::all_of(text.begin(), text.end(), IsLetter))
+  const CssNamedColor* entry = FindCssNamedColor(text);
+  if (entry == nullptr)
     return std::nullopt;
-  std::string lower(text);
-  std::transform(lower.begin(), lower.end(), lower.begin(), LowerAscii);
-  const auto found = std::lower_bound(
-      kNamedColors.begin(), kNamedColors.end(), lower,
-      [](const NamedColor& entry, const std::string& name) { return entry.name < name; });
-  if (found == kNamedColors.end() || found->name != lower)
-    return std::nullopt;
-  return CssColor{
-      RgbValue(static_cast<int>(found->rgb >> 16), static_cast<int>(found->rgb >> 8 & 0xFF),
-               static_cast<int>(found->rgb & 0xFF)),
-      false};
+  return CssColor{ColorOfNamedColor(*entry), false, false};
 }
 
 // The digits of #rgb, #rgba, #rrggbb or #rrggbbaa, without the '#'.
@@ -259,7 +91,7 @@ std::optional<CssColor> HexCssColor(std::string_view digits) {
       channels[i] = high * 16 + low;
     }
   }
-  return CssColor{RgbValue(channels[0], channels[1], channels[2]), channels[3] < 255};
+  return CssColor{RgbValue(channels[0], channels[1], channels[2]), channels[3] < 255, false};
 }
 
 // One argument of a colour function, or a separator between them.
@@ -448,7 +280,7 @@ std::optional<CssColor> RgbFunction(const Arguments& arguments) {
         return std::nullopt;
     }
   }
-  return CssColor{RgbValue(channels[0], channels[1], channels[2]), false};
+  return CssColor{RgbValue(channels[0], channels[1], channels[2]), false, false};
 }
 
 // The hue in degrees; nothing for another kind or unit, or where a unit's conversion overflows.
@@ -497,14 +329,130 @@ std::optional<CssColor> HslFunction(const Arguments& arguments) {
       return std::nullopt;
     }
   }
-  return CssColor{HslToColor(*hue, percents[0], percents[1]), false};
+  return CssColor{HslToColor(*hue, percents[0], percents[1]), false, false};
 }
 
-std::optional<CssColor> FunctionCssColor(std::string_view name, std::string_view inside) {
-  const bool rgb = EqualsIgnoringCase(name, "rgb") || EqualsIgnoringCase(name, "rgba");
-  const bool hsl = EqualsIgnoringCase(name, "hsl") || EqualsIgnoringCase(name, "hsla");
-  if (!rgb && !hsl)
+// The channels (0..1) of CSS Color 4's hslToRgb, the hue wrapped into 0..360 and saturation and
+// lightness clamped to 0..100 percent.
+std::array<double, 3> HslChannels(double hue, double saturation, double lightness) {
+  if (hue < 0 || hue >= 360) {
+    hue = std::fmod(hue, 360.0);
+    if (hue < 0)
+      hue += 360;
+  }
+  const double sat = std::clamp(saturation, 0.0, 100.0) / 100;
+  const double light = std::clamp(lightness, 0.0, 100.0) / 100;
+  const double a = sat * std::min(light, 1 - light);
+  const auto channel = [&](double n) {
+    // k = (n + hue / 30) mod 12. The sum lies in 0..20, so one exact subtraction takes the
+    // remainder, without fmod's cost in a loop over every colour.
+    double k = n + hue / 30;
+    if (k >= 12)
+      k -= 12;
+    return light - a * std::max(-1.0, std::min({k - 3, 9 - k, 1.0}));
+  };
+  return {channel(0), channel(8), channel(4)};
+}
+
+// Whiteness and blackness as percentages or plain numbers meaning percent.
+std::optional<CssColor> HwbFunction(const Arguments& arguments) {
+  using Kind = Component::Kind;
+  const std::optional<double> hue = HueOf(arguments.values[0]);
+  if (!hue)
     return std::nullopt;
+  std::array<double, 2> shares{};
+  for (std::size_t i = 0; i < 2; ++i) {
+    const Component& value = arguments.values[i + 1];
+    if (value.kind == Kind::Percentage || value.kind == Kind::Number) {
+      shares[i] = std::clamp(value.value, 0.0, 100.0) / 100;
+    } else if (value.kind != Kind::None) {
+      return std::nullopt;
+    }
+  }
+  const double white = shares[0];
+  const double black = shares[1];
+  if (white + black >= 1) {
+    const int grey = ChannelOf(white / (white + black));
+    return CssColor{RgbValue(grey, grey, grey), false, false};
+  }
+  const std::array<double, 3> pure = HslChannels(*hue, 100, 50);
+  const auto channel = [&](double c) { return ChannelOf(c * (1 - white - black) + white); };
+  return CssColor{RgbValue(channel(pure[0]), channel(pure[1]), channel(pure[2])), false, false};
+}
+
+// Coordinates beyond this are taken as this, so that every conversion stays finite.
+constexpr double kLargestCoordinate = 1e6;
+
+// A number, or a percentage of `hundredPercent`; `none` is 0. Nothing for another kind.
+std::optional<double> CoordinateOf(const Component& component, double hundredPercent) {
+  double value = 0;
+  switch (component.kind) {
+    case Component::Kind::Number:
+      value = component.value;
+      break;
+    case Component::Kind::Percentage:
+      value = component.value / 100 * hundredPercent;
+      break;
+    case Component::Kind::None:
+      break;
+    default:
+      return std::nullopt;
+  }
+  return std::clamp(value, -kLargestCoordinate, kLargestCoordinate);
+}
+
+// A colour of `space` in sRGB: its own channels for sRGB, converted through XYZ otherwise, then
+// mapped into the gamut and rounded.
+CssColor ColorOfCoordinates(CssColorSpace space, const ColorCoords& coords) {
+  const ColorCoords srgb = space == CssColorSpace::Srgb
+                               ? coords
+                               : FromXyzD65(CssColorSpace::Srgb, ToXyzD65(space, coords));
+  const SrgbInGamut inGamut = MapIntoSrgb(srgb);
+  return CssColor{ColorOfSrgb(inGamut.srgb), false, inGamut.mapped};
+}
+
+// oklch() with L 0..1, as its reader takes it; FormatCssOklch checks its texts with it too.
+CssColor OklchColor(double lightness, double chroma, double hue) {
+  return ColorOfCoordinates(CssColorSpace::Oklch,
+                            {std::clamp(lightness, 0.0, 1.0), std::max(chroma, 0.0), hue});
+}
+
+// lab(), lch(), oklab() and oklch(): `lightnessRange` is L at 100%, `range` a and b or C at 100%.
+std::optional<CssColor> LabLikeFunction(const Arguments& arguments, CssColorSpace space,
+                                        double lightnessRange, double range) {
+  const bool polar = space == CssColorSpace::Lch || space == CssColorSpace::Oklch;
+  const std::optional<double> lightness = CoordinateOf(arguments.values[0], lightnessRange);
+  const std::optional<double> second = CoordinateOf(arguments.values[1], range);
+  const std::optional<double> third =
+      polar ? HueOf(arguments.values[2]) : CoordinateOf(arguments.values[2], range);
+  if (!lightness || !second || !third)
+    return std::nullopt;
+  if (space == CssColorSpace::Oklch)
+    return OklchColor(*lightness, *second, *third);
+  return ColorOfCoordinates(space, {std::clamp(*lightness, 0.0, lightnessRange),
+                                    polar ? std::max(*second, 0.0) : *second, *third});
+}
+
+struct NamedSpace {
+  std::string_view name;
+  CssColorSpace space;
+};
+
+constexpr std::array<NamedSpace, 9> kColorFunctionSpaces = {{
+    {"srgb", CssColorSpace::Srgb},
+    {"srgb-linear", CssColorSpace::SrgbLinear},
+    {"display-p3", CssColorSpace::DisplayP3},
+    {"a98-rgb", CssColorSpace::A98Rgb},
+    {"prophoto-rgb", CssColorSpace::ProphotoRgb},
+    {"rec2020", CssColorSpace::Rec2020},
+    {"xyz", CssColorSpace::XyzD65},
+    {"xyz-d50", CssColorSpace::XyzD50},
+    {"xyz-d65", CssColorSpace::XyzD65},
+}};
+
+// The arguments of a colour function and their alpha; nothing when they are none of the
+// syntaxes or the alpha is of another kind.
+std::optional<std::pair<Arguments, double>> ArgumentsAndAlpha(std::string_view inside) {
   const std::optional<ComponentList> components = ReadComponents(inside);
   if (!components)
     return std::nullopt;
@@ -516,10 +464,169 @@ std::optional<CssColor> FunctionCssColor(std::string_view name, std::string_view
     alpha = AlphaOf(*arguments->alpha);
   if (!alpha)
     return std::nullopt;
-  std::optional<CssColor> color = rgb ? RgbFunction(*arguments) : HslFunction(*arguments);
-  if (color)
-    color->alphaDropped = *alpha < 1;
+  return std::pair{*arguments, *alpha};
+}
+
+// The text between color()'s parentheses: the space's name, white space, three channels.
+std::optional<CssColor> ColorFunction(std::string_view inside) {
+  inside = TrimCssSpace(inside);
+  std::size_t nameEnd = 0;
+  while (nameEnd < inside.size() && !IsSeparator(inside[nameEnd]))
+    ++nameEnd;
+  if (nameEnd == inside.size() || !IsCssSpace(inside[nameEnd]))
+    return std::nullopt;
+  const std::string_view name = inside.substr(0, nameEnd);
+  const auto space =
+      std::find_if(kColorFunctionSpaces.begin(), kColorFunctionSpaces.end(),
+                   [&](const NamedSpace& entry) { return EqualsIgnoringCase(name, entry.name); });
+  if (space == kColorFunctionSpaces.end())
+    return std::nullopt;
+  const auto argumentsAndAlpha = ArgumentsAndAlpha(inside.substr(nameEnd));
+  if (!argumentsAndAlpha || argumentsAndAlpha->first.commas)
+    return std::nullopt;
+  ColorCoords coords{};
+  for (std::size_t i = 0; i < 3; ++i) {
+    const std::optional<double> value = CoordinateOf(argumentsAndAlpha->first.values[i], 1);
+    if (!value)
+      return std::nullopt;
+    coords[i] = *value;
+  }
+  CssColor color = ColorOfCoordinates(space->space, coords);
+  color.alphaDropped = argumentsAndAlpha->second < 1;
   return color;
+}
+
+enum class ColorFunctionName { Rgb, Hsl, Hwb, Lab, Lch, Oklab, Oklch };
+
+struct NamedFunction {
+  std::string_view name;
+  ColorFunctionName function;
+};
+
+constexpr std::array<NamedFunction, 9> kColorFunctions = {{
+    {"rgb", ColorFunctionName::Rgb},
+    {"rgba", ColorFunctionName::Rgb},
+    {"hsl", ColorFunctionName::Hsl},
+    {"hsla", ColorFunctionName::Hsl},
+    {"hwb", ColorFunctionName::Hwb},
+    {"lab", ColorFunctionName::Lab},
+    {"lch", ColorFunctionName::Lch},
+    {"oklab", ColorFunctionName::Oklab},
+    {"oklch", ColorFunctionName::Oklch},
+}};
+
+std::optional<CssColor> FunctionCssColor(std::string_view name, std::string_view inside) {
+  if (EqualsIgnoringCase(name, "color"))
+    return ColorFunction(inside);
+  const auto function = std::find_if(
+      kColorFunctions.begin(), kColorFunctions.end(),
+      [&](const NamedFunction& entry) { return EqualsIgnoringCase(name, entry.name); });
+  if (function == kColorFunctions.end())
+    return std::nullopt;
+  const auto argumentsAndAlpha = ArgumentsAndAlpha(inside);
+  if (!argumentsAndAlpha)
+    return std::nullopt;
+  const Arguments& arguments = argumentsAndAlpha->first;
+  // Commas belong to the syntax that rgb() and hsl() kept from CSS's first levels.
+  const bool legacy =
+      function->function == ColorFunctionName::Rgb || function->function == ColorFunctionName::Hsl;
+  if (arguments.commas && !legacy)
+    return std::nullopt;
+  std::optional<CssColor> color;
+  switch (function->function) {
+    case ColorFunctionName::Rgb:
+      color = RgbFunction(arguments);
+      break;
+    case ColorFunctionName::Hsl:
+      color = HslFunction(arguments);
+      break;
+    case ColorFunctionName::Hwb:
+      color = HwbFunction(arguments);
+      break;
+    case ColorFunctionName::Lab:
+      color = LabLikeFunction(arguments, CssColorSpace::Lab, 100, 125);
+      break;
+    case ColorFunctionName::Lch:
+      color = LabLikeFunction(arguments, CssColorSpace::Lch, 100, 150);
+      break;
+    case ColorFunctionName::Oklab:
+      color = LabLikeFunction(arguments, CssColorSpace::Oklab, 1, 0.4);
+      break;
+    case ColorFunctionName::Oklch:
+      color = LabLikeFunction(arguments, CssColorSpace::Oklch, 1, 0.4);
+      break;
+  }
+  if (color)
+    color->alphaDropped = argumentsAndAlpha->second < 1;
+  return color;
+}
+
+// Keywords that are colours of CSS but none that a table could hold.
+constexpr std::array<std::string_view, 2> kKeywordsWithoutColor = {"transparent", "currentcolor"};
+
+// CSS Color 4's system colours, then its deprecated ones, as it spells them.
+constexpr std::array<std::string_view, 42> kSystemColors = {
+    "AccentColor",
+    "AccentColorText",
+    "ActiveText",
+    "ButtonBorder",
+    "ButtonFace",
+    "ButtonText",
+    "Canvas",
+    "CanvasText",
+    "Field",
+    "FieldText",
+    "GrayText",
+    "Highlight",
+    "HighlightText",
+    "LinkText",
+    "Mark",
+    "MarkText",
+    "SelectedItem",
+    "SelectedItemText",
+    "VisitedText",
+    "ActiveBorder",
+    "ActiveCaption",
+    "AppWorkspace",
+    "Background",
+    "ButtonHighlight",
+    "ButtonShadow",
+    "CaptionText",
+    "InactiveBorder",
+    "InactiveCaption",
+    "InactiveCaptionText",
+    "InfoBackground",
+    "InfoText",
+    "Menu",
+    "MenuText",
+    "Scrollbar",
+    "ThreeDDarkShadow",
+    "ThreeDFace",
+    "ThreeDHighlight",
+    "ThreeDLightShadow",
+    "ThreeDShadow",
+    "Window",
+    "WindowFrame",
+    "WindowText",
+};
+
+bool EqualsInAnyCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return LowerAscii(x) == LowerAscii(y);
+         });
+}
+
+// A refused keyword's reading; nothing for text that is no such keyword.
+std::optional<CssColorReading> RefusedKeyword(std::string_view text) {
+  for (const std::string_view keyword : kKeywordsWithoutColor) {
+    if (EqualsInAnyCase(text, keyword))
+      return CssColorReading{std::nullopt, CssColorRefusal::NoColorOfItsOwn, keyword};
+  }
+  for (const std::string_view keyword : kSystemColors) {
+    if (EqualsInAnyCase(text, keyword))
+      return CssColorReading{std::nullopt, CssColorRefusal::SystemColor, keyword};
+  }
+  return std::nullopt;
 }
 
 std::string_view HexPair(int value) {
@@ -583,44 +690,41 @@ std::string_view TrimCssSpace(std::string_view text) {
   return text;
 }
 
-std::optional<CssColor> ParseCssColor(std::string_view text) {
+CssColorReading ReadCssColor(std::string_view text) {
+  const auto colorOrRefusal = [](std::optional<CssColor> color) {
+    return CssColorReading{color, CssColorRefusal::NotAColor, {}};
+  };
   text = TrimCssSpace(text);
   if (!text.empty() && text.back() == ';')
     text = TrimCssSpace(text.substr(0, text.size() - 1));
   if (text.empty())
-    return std::nullopt;
+    return colorOrRefusal(std::nullopt);
   if (text.front() == '#')
-    return HexCssColor(text.substr(1));
+    return colorOrRefusal(HexCssColor(text.substr(1)));
   if (const std::size_t open = text.find('('); open != std::string_view::npos) {
     if (text.back() != ')')
-      return std::nullopt;
-    return FunctionCssColor(text.substr(0, open), text.substr(open + 1, text.size() - open - 2));
+      return colorOrRefusal(std::nullopt);
+    return colorOrRefusal(
+        FunctionCssColor(text.substr(0, open), text.substr(open + 1, text.size() - open - 2)));
   }
   if (text.size() == 6 &&
       std::all_of(text.begin(), text.end(), [](char c) { return HexDigitValue(c) >= 0; })) {
-    return HexCssColor(text);
+    return colorOrRefusal(HexCssColor(text));
   }
-  return NamedCssColor(text);
+  if (std::optional<CssColor> named = NamedCssColor(text))
+    return colorOrRefusal(named);
+  if (std::optional<CssColorReading> refused = RefusedKeyword(text))
+    return *refused;
+  return colorOrRefusal(std::nullopt);
+}
+
+std::optional<CssColor> ParseCssColor(std::string_view text) {
+  return ReadCssColor(text).color;
 }
 
 ColorValue HslToColor(double hue, double saturation, double lightness) {
-  if (hue < 0 || hue >= 360) {
-    hue = std::fmod(hue, 360.0);
-    if (hue < 0)
-      hue += 360;
-  }
-  const double sat = std::clamp(saturation, 0.0, 100.0) / 100;
-  const double light = std::clamp(lightness, 0.0, 100.0) / 100;
-  const double a = sat * std::min(light, 1 - light);
-  const auto channel = [&](double n) {
-    // k = (n + hue / 30) mod 12. The sum lies in 0..20, so one exact subtraction takes the
-    // remainder, without fmod's cost in a loop over every colour.
-    double k = n + hue / 30;
-    if (k >= 12)
-      k -= 12;
-    return ChannelOf(light - a * std::max(-1.0, std::min({k - 3, 9 - k, 1.0})));
-  };
-  return RgbValue(channel(0), channel(8), channel(4));
+  const std::array<double, 3> channels = HslChannels(hue, saturation, lightness);
+  return RgbValue(ChannelOf(channels[0]), ChannelOf(channels[1]), ChannelOf(channels[2]));
 }
 
 std::string FormatCssHex(ColorValue color) {
@@ -689,6 +793,87 @@ std::string FormatCssHsl(ColorValue color) {
   AppendTenths(text, chosen[2]);
   text += "%)";
   return text;
+}
+
+namespace {
+
+// `value` rounded to `decimals` decimals as a reader takes it: its text, and the number that text
+// reads as. A text whose last decimal is 0 is marked, as fewer decimals write the same number.
+struct RoundedNumber {
+  std::array<char, 32> digits{};
+  std::size_t length = 0;
+  double value = 0;
+  bool trailingZero = false;
+
+  std::string_view Text() const { return {digits.data(), length}; }
+};
+
+RoundedNumber RoundNumber(double value, int decimals) {
+  RoundedNumber rounded;
+  const auto written = std::to_chars(rounded.digits.data(), rounded.digits.data() + 32, value,
+                                     std::chars_format::fixed, decimals);
+  rounded.length = static_cast<std::size_t>(written.ptr - rounded.digits.data());
+  // A value just below 0 must not be written as "-0".
+  if (rounded.Text().find_first_not_of("-0.") == std::string_view::npos) {
+    rounded.digits[0] = '0';
+    rounded.length = 1;
+  }
+  std::from_chars(rounded.digits.data(), rounded.digits.data() + rounded.length, rounded.value);
+  rounded.trailingZero = decimals > 0 && rounded.digits[rounded.length - 1] == '0';
+  return rounded;
+}
+
+}  // namespace
+
+std::string FormatCssOklch(ColorValue color) {
+  color &= 0xFFFFFF;
+  const ColorCoords oklch =
+      FromXyzD65(CssColorSpace::Oklch, ToXyzD65(CssColorSpace::Srgb, SrgbOfColor(color)));
+  const double lightness = std::clamp(oklch[0] * 100, 0.0, 100.0);
+  // Enough for every colour: the search below never needs the last of these.
+  constexpr int kMostLightnessDecimals = 4;
+  constexpr int kMostChromaDecimals = 6;
+  constexpr int kMostHueDecimals = 4;
+  const auto text = [](const RoundedNumber& l, const RoundedNumber& c, std::string_view hue) {
+    std::string written = "oklch(";
+    written += l.Text();
+    written += "% ";
+    written += c.Text();
+    written += ' ';
+    written += hue;
+    written += ')';
+    return written;
+  };
+  for (int total = 0; total <= kMostLightnessDecimals + kMostChromaDecimals + kMostHueDecimals;
+       ++total) {
+    for (int l = 0; l <= std::min(total, kMostLightnessDecimals); ++l) {
+      const RoundedNumber lRounded = RoundNumber(lightness, l);
+      if (lRounded.trailingZero)
+        continue;
+      for (int c = 0; c <= std::min(total - l, kMostChromaDecimals); ++c) {
+        const int h = total - l - c;
+        if (h > kMostHueDecimals)
+          continue;
+        const RoundedNumber cRounded = RoundNumber(oklch[1], c);
+        // A chroma of 0 leaves the hue without effect: it is written as 0.
+        const bool grey = cRounded.value == 0;
+        if (cRounded.trailingZero || (grey && h > 0))
+          continue;
+        RoundedNumber hRounded = RoundNumber(grey ? 0.0 : oklch[2], h);
+        if (hRounded.trailingZero)
+          continue;
+        // A hue rounded up to 360 is written as 0, the same angle.
+        if (hRounded.value >= 360)
+          hRounded = RoundNumber(0.0, 0);
+        const CssColor back = OklchColor(lRounded.value / 100, cRounded.value, hRounded.value);
+        if (back.color == color && !back.mapped)
+          return text(lRounded, cRounded, hRounded.Text());
+      }
+    }
+  }
+  return text(RoundNumber(lightness, kMostLightnessDecimals),
+              RoundNumber(oklch[1], kMostChromaDecimals),
+              RoundNumber(oklch[2], kMostHueDecimals).Text());
 }
 
 }  // namespace velmora

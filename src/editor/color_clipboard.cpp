@@ -53,6 +53,8 @@ std::string CopyText(CopyFormat format, ColorValue color) {
       return FormatCssRgb(color);
     case CopyFormat::Hsl:
       return FormatCssHsl(color);
+    case CopyFormat::Oklch:
+      return FormatCssOklch(color);
   }
   return FormatCssHex(color);
 }
@@ -74,11 +76,26 @@ bool PasteKeySetsNewColor(const FocusedControl& focus) {
 }
 
 PasteResult PasteColorText(std::string_view clipboardText) {
-  if (const std::optional<CssColor> color = ParseCssColor(clipboardText)) {
+  const CssColorReading reading = ReadCssColor(clipboardText);
+  if (const std::optional<CssColor>& color = reading.color) {
     std::string status = "Pasted " + FormatCssHex(color->color);
-    if (color->alphaDropped)
+    if (color->mapped && color->alphaDropped) {
+      status += " (mapped into sRGB, alpha ignored)";
+    } else if (color->mapped) {
+      status += " (mapped into sRGB)";
+    } else if (color->alphaDropped) {
       status += " (alpha ignored)";
+    }
     return {color->color, status};
+  }
+  switch (reading.refusal) {
+    case CssColorRefusal::NoColorOfItsOwn:
+      return {std::nullopt, std::string(reading.keyword) + " has no color of its own."};
+    case CssColorRefusal::SystemColor:
+      return {std::nullopt,
+              std::string(reading.keyword) + " is a system color, which has no fixed value."};
+    case CssColorRefusal::NotAColor:
+      break;
   }
   const std::string_view text = TrimCssSpace(clipboardText);
   if (text.empty())

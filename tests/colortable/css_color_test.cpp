@@ -1,11 +1,16 @@
-// CSS colour texts: the forms the reader takes and the texts it refuses, the three written forms,
-// and hsl's round trip through the reader for every colour.
+// CSS colour texts: the forms the reader takes and the texts it refuses with their reasons, the
+// gamut mapping of colours outside sRGB, the four written forms, and the round trips of hsl (every
+// colour) and oklch (a sample) through the reader.
 #include "colortable/css_color.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <charconv>
 #include <string>
+#include <vector>
 
+#include "colortable/color_spaces.h"
 #include "colortable/factory_colors.h"
 #include "support/named_rows.h"
 
@@ -141,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(
         RefusedCase{"HueInPercent", "hsl(30%, 100%, 50%)"},
         RefusedCase{"UnknownAngleUnit", "hsl(30foo 100% 50%)"},
         RefusedCase{"AngleBeyondDouble", "hsl(1e308turn 100% 50%)"},
-        RefusedCase{"UnknownFunction", "hwb(30 0% 0%)"}, RefusedCase{"Transparent", "transparent"},
+        RefusedCase{"UnknownFunction", "hsv(30 0% 0%)"}, RefusedCase{"Transparent", "transparent"},
         RefusedCase{"CurrentColor", "currentcolor"}, RefusedCase{"UnknownName", "notacolor"},
         RefusedCase{"TwoNames", "red blue"}, RefusedCase{"NameWithDigit", "red1"},
         RefusedCase{"Declaration", "color: red;"}),
@@ -157,6 +162,153 @@ TEST(CssColorText, NamedColoursAgreeWithTheFactoryTable) {
   }
   EXPECT_EQ(compared, 53);
 }
+
+// Values as colorjs.io, by the editors of CSS Color 4, gives them after its CSS gamut mapping.
+struct Level4Case {
+  const char* name;
+  std::string text;
+  ColorValue color;
+  bool mapped;
+  bool alphaDropped;
+};
+
+class CssColorLevel4Text : public ::testing::TestWithParam<Level4Case> {};
+
+TEST_P(CssColorLevel4Text, ReadsAsTheColour) {
+  const std::optional<CssColor> color = ParseCssColor(GetParam().text);
+  ASSERT_TRUE(color.has_value()) << GetParam().text;
+  EXPECT_EQ(FormatCssHex(color->color), FormatCssHex(GetParam().color));
+  EXPECT_EQ(color->mapped, GetParam().mapped);
+  EXPECT_EQ(color->alphaDropped, GetParam().alphaDropped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Forms, CssColorLevel4Text,
+    ::testing::Values(
+        Level4Case{"HwbPercentages", "hwb(30 20% 10%)", Rgb(230, 140, 51), false, false},
+        Level4Case{"HwbNumbersArePercent", "hwb(30 20 10)", Rgb(230, 140, 51), false, false},
+        Level4Case{"HwbGreyWhereWhiteAndBlackReach100", "hwb(90 60% 60%)", Rgb(128, 128, 128),
+                   false, false},
+        Level4Case{"HwbClamped", "hwb(0 -10% 150%)", Rgb(0, 0, 0), false, false},
+        Level4Case{"HwbAlpha", "hwb(200 0% 0% / 0.5)", Rgb(0, 170, 255), false, true},
+        Level4Case{"Lab", "lab(50% 40 59.5)", Rgb(191, 87, 0), true, false},
+        Level4Case{"LabPercentagesOfTheRange", "lab(50 40% -30%)", Rgb(176, 81, 184), false, false},
+        Level4Case{"Lch", "lch(52.2345% 72.2 56.2)", Rgb(198, 93, 6), false, false},
+        Level4Case{"LchFarOutside", "lch(50% 100% 30)", Rgb(248, 0, 71), true, false},
+        Level4Case{"Oklab", "oklab(50% 0.1 -0.1)", Rgb(129, 69, 154), false, false},
+        Level4Case{"Oklch", "oklch(62.8% 0.2577 29.23)", Rgb(255, 0, 0), false, false},
+        Level4Case{"OklchOutside", "oklch(0.7 0.4 150)", Rgb(0, 194, 72), true, false},
+        Level4Case{"OklchLightnessAtOneIsWhite", "oklch(100% 0.4 30)", Rgb(255, 255, 255), true,
+                   false},
+        Level4Case{"OklchLightnessAtZeroIsBlack", "oklch(0% 0.4 30)", Rgb(0, 0, 0), true, false},
+        Level4Case{"OklchAlpha", "oklch(70% 0.15 200 / 50%)", Rgb(0, 183, 192), true, true},
+        Level4Case{"Srgb", "color(srgb 0.5 0.5 0.5)", Rgb(128, 128, 128), false, false},
+        Level4Case{"SrgbOutside", "color(srgb 1.2 -0.1 0.5)", Rgb(255, 103, 141), true, false},
+        Level4Case{"SrgbLinearWithNone", "color(srgb-linear 0.5 none 0.2)", Rgb(188, 0, 124), false,
+                   false},
+        // Clipping would give #ff0000; the mapping keeps the hue.
+        Level4Case{"DisplayP3Red", "color(display-p3 1 0 0)", Rgb(255, 11, 12), true, false},
+        Level4Case{"DisplayP3Alpha", "color(display-p3 0.2 0.8 0.4 / 0.3)", Rgb(0, 205, 97), true,
+                   true},
+        Level4Case{"A98Rgb", "color(a98-rgb 1 0 0)", Rgb(255, 90, 72), true, false},
+        Level4Case{"ProphotoRgb", "color(prophoto-rgb 0.5 0.4 0.3)", Rgb(171, 115, 90), false,
+                   false},
+        // With the gamma 2.4 of BT.1886; the older transfer function of BT.2020 gives #a3533d.
+        Level4Case{"Rec2020", "color(rec2020 0.5 0.3 0.2)", Rgb(144, 56, 32), false, false},
+        Level4Case{"XyzIsD65", "color(xyz 0.2 0.3 0.4)", Rgb(0, 167, 164), true, false},
+        Level4Case{"XyzD50", "color(xyz-d50 0.2 0.3 0.4)", Rgb(0, 168, 188), true, false},
+        Level4Case{"WhiteOfAWiderSpaceIsNotMapped", "color(rec2020 1 1 1)", Rgb(255, 255, 255),
+                   false, false},
+        Level4Case{"NamesInAnyCase", "COLOR(Display-P3 1 0 0)", Rgb(255, 11, 12), true, false}),
+    RowName);
+
+// Texts that CSS Color 4 makes the same colour, each read against its plain form.
+struct SameColourCase {
+  const char* name;
+  std::string text;
+  std::string plain;
+};
+
+class CssColorSameColour : public ::testing::TestWithParam<SameColourCase> {};
+
+TEST_P(CssColorSameColour, ReadsAsItsPlainForm) {
+  const std::optional<CssColor> color = ParseCssColor(GetParam().text);
+  const std::optional<CssColor> plain = ParseCssColor(GetParam().plain);
+  ASSERT_TRUE(color.has_value()) << GetParam().text;
+  ASSERT_TRUE(plain.has_value()) << GetParam().plain;
+  EXPECT_EQ(FormatCssHex(color->color), FormatCssHex(plain->color));
+  EXPECT_EQ(color->mapped, plain->mapped);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CssColorSameColour,
+    ::testing::Values(
+        SameColourCase{"LabLightnessClampedBelow", "lab(-10% 20 0)", "lab(0 20 0)"},
+        SameColourCase{"LabLightnessClampedAbove", "lab(120 0 0)", "lab(100 0 0)"},
+        SameColourCase{"LchChromaClampedAtZero", "lch(50% -10 30)", "lch(50 0 30)"},
+        SameColourCase{"LchChromaPercentage", "lch(50% 50% 30)", "lch(50 75 30)"},
+        SameColourCase{"OklabPercentages", "oklab(50% 25% -25%)", "oklab(0.5 0.1 -0.1)"},
+        SameColourCase{"OklchLightnessClamped", "oklch(120% 0.1 30)", "oklch(1 0.1 30)"},
+        SameColourCase{"OklchChromaPercentage", "oklch(60% 50% 30)", "oklch(0.6 0.2 30)"},
+        SameColourCase{"HueInTurns", "lch(50% 30 0.25turn)", "lch(50% 30 90)"},
+        SameColourCase{"HueInGradians", "lch(50% 30 100grad)", "lch(50% 30 90)"},
+        SameColourCase{"HueInRadians", "oklch(60% 0.1 3.14159265358979rad)", "oklch(60% 0.1 180)"},
+        SameColourCase{"HueWraps", "oklch(60% 0.1 390)", "oklch(60% 0.1 30)"},
+        SameColourCase{"NegativeHue", "oklch(60% 0.1 -30deg)", "oklch(60% 0.1 330)"},
+        SameColourCase{"HugeHueWraps", "oklch(60% 0.1 1e308)", "oklch(60% 0.1 296)"},
+        SameColourCase{"NoneIsZero", "lch(none 40 none)", "lch(0 40 0)"},
+        SameColourCase{"ColorPercentages", "color(display-p3 100% 50% 0%)",
+                       "color(display-p3 1 0.5 0)"},
+        SameColourCase{"XyzD65Spelled", "color(xyz-d65 0.2 0.3 0.4)", "color(xyz 0.2 0.3 0.4)"},
+        SameColourCase{"HwbNone", "hwb(none none 100%)", "hwb(0 0% 100%)"},
+        SameColourCase{"HugeCoordinatesAreBounded", "lab(50 1e300 -1e300)",
+                       "lab(50 1000000 -1000000)"},
+        SameColourCase{"SrgbEqualsRgb", "color(srgb 1 0.5 0)", "rgb(255 128 0)"}),
+    RowName);
+
+struct RefusalCase {
+  const char* name;
+  std::string text;
+  CssColorRefusal refusal;
+  std::string keyword;
+};
+
+class CssColorRefusals : public ::testing::TestWithParam<RefusalCase> {};
+
+TEST_P(CssColorRefusals, SayWhy) {
+  const CssColorReading reading = ReadCssColor(GetParam().text);
+  EXPECT_FALSE(reading.color.has_value());
+  EXPECT_EQ(reading.refusal, GetParam().refusal);
+  EXPECT_EQ(reading.keyword, GetParam().keyword);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, CssColorRefusals,
+    ::testing::Values(
+        RefusalCase{"Transparent", "transparent", CssColorRefusal::NoColorOfItsOwn, "transparent"},
+        RefusalCase{"CurrentColorInAnyCase", " currentColor;", CssColorRefusal::NoColorOfItsOwn,
+                    "currentcolor"},
+        RefusalCase{"SystemColorAsCssSpellsIt", "canvastext", CssColorRefusal::SystemColor,
+                    "CanvasText"},
+        RefusalCase{"DeprecatedSystemColor", "ButtonFace", CssColorRefusal::SystemColor,
+                    "ButtonFace"},
+        RefusalCase{"KeywordInsideAFunction", "rgb(transparent)", CssColorRefusal::NotAColor, ""},
+        RefusalCase{"CommasInLab", "lab(50, 20, 30)", CssColorRefusal::NotAColor, ""},
+        RefusalCase{"CommasInHwb", "hwb(30, 20%, 10%)", CssColorRefusal::NotAColor, ""},
+        RefusalCase{"CommasInColor", "color(srgb, 1, 0, 0)", CssColorRefusal::NotAColor, ""},
+        RefusalCase{"UnknownSpace", "color(hsl 1 0 0)", CssColorRefusal::NotAColor, ""},
+        RefusalCase{"SpaceWithoutChannels", "color(srgb)", CssColorRefusal::NotAColor, ""},
+        RefusalCase{"TwoChannels", "color(srgb 1 0)", CssColorRefusal::NotAColor, ""},
+        RefusalCase{"FourChannels", "color(srgb 1 0 0 0)", CssColorRefusal::NotAColor, ""},
+        RefusalCase{"AngleAsLightness", "lab(50deg 0 0)", CssColorRefusal::NotAColor, ""},
+        RefusalCase{"HueAsPercentage", "lch(50% 30 30%)", CssColorRefusal::NotAColor, ""},
+        RefusalCase{"HwbHueAsPercentage", "hwb(30% 0% 0%)", CssColorRefusal::NotAColor, ""},
+        RefusalCase{"LengthInOklch", "oklch(50% 0.1 30px)", CssColorRefusal::NotAColor, ""},
+        RefusalCase{"AngleInColor", "color(srgb 1deg 0 0)", CssColorRefusal::NotAColor, ""},
+        RefusalCase{"NoSpaceAfterTheSpaceName", "color(srgb/1 0 0)", CssColorRefusal::NotAColor,
+                    ""},
+        RefusalCase{"NoColour", "hello", CssColorRefusal::NotAColor, ""}),
+    RowName);
 
 struct FormatCase {
   const char* name;
@@ -223,6 +375,113 @@ TEST(CssColorFormats, HexAndRgbReadBack) {
        {Rgb(0, 0, 0), Rgb(1, 2, 3), kOrange, Rgb(171, 205, 239), Rgb(255, 255, 255)}) {
     EXPECT_EQ(ParseCssColor(FormatCssHex(color))->color, color);
     EXPECT_EQ(ParseCssColor(FormatCssRgb(color))->color, color);
+  }
+}
+
+struct OklchCase {
+  const char* name;
+  ColorValue color;
+  const char* oklch;
+};
+
+class CssOklchFormat : public ::testing::TestWithParam<OklchCase> {};
+
+TEST_P(CssOklchFormat, WritesTheColour) {
+  EXPECT_EQ(FormatCssOklch(GetParam().color), GetParam().oklch);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Colours, CssOklchFormat,
+    ::testing::Values(OklchCase{"Red", Rgb(255, 0, 0), "oklch(62.8% 0.2577 29.23)"},
+                      OklchCase{"Azure", Rgb(0, 128, 255), "oklch(61.52% 0.21 256)"},
+                      OklchCase{"White", Rgb(255, 255, 255), "oklch(100% 0 0)"},
+                      OklchCase{"Black", Rgb(0, 0, 0), "oklch(0% 0 0)"},
+                      OklchCase{"GreyHasHueZero", Rgb(127, 127, 127), "oklch(59.6% 0 0)"},
+                      OklchCase{"HighBitsIgnored", static_cast<ColorValue>(0x7F0000FF),
+                                "oklch(62.8% 0.2577 29.23)"}),
+    RowName);
+
+// Formats and reads in the round trips: every 499th colour (a prime, so that every value of each
+// channel comes up), fewer in the unoptimised, instrumented sanitizer build; then the edges.
+#ifdef LUMEN_SANITIZED_BUILD
+constexpr ColorValue kOklchColorStep = 4093;
+#else
+constexpr ColorValue kOklchColorStep = 499;
+#endif
+
+std::vector<ColorValue> OklchSampleColours() {
+  std::vector<ColorValue> colors;
+  for (ColorValue color = 0; color <= 0xFFFFFF; color += kOklchColorStep)
+    colors.push_back(color);
+  for (int v = 0; v < 256; ++v)
+    colors.push_back(Rgb(v, v, v));
+  for (const ColorValue edge :
+       {Rgb(255, 0, 0), Rgb(0, 255, 0), Rgb(0, 0, 255), Rgb(255, 255, 0), Rgb(0, 255, 255),
+        Rgb(255, 0, 255), Rgb(1, 0, 0), Rgb(0, 0, 1), Rgb(254, 255, 255), Rgb(255, 255, 254)}) {
+    colors.push_back(edge);
+  }
+  return colors;
+}
+
+// The numbers of an "oklch(L% C H)" text, each as its text.
+std::vector<std::string> OklchNumbers(const std::string& text) {
+  const std::size_t open = text.find('(');
+  std::string inside = text.substr(open + 1, text.size() - open - 2);
+  std::vector<std::string> numbers;
+  std::size_t at = 0;
+  while (at < inside.size()) {
+    const std::size_t end = std::min(inside.find(' ', at), inside.size());
+    std::string number = inside.substr(at, end - at);
+    if (!number.empty() && number.back() == '%')
+      number.pop_back();
+    numbers.push_back(number);
+    at = end + 1;
+  }
+  return numbers;
+}
+
+// `exact` with one decimal fewer than `written` has, rounded as the writer rounds.
+std::string WithOneDecimalFewer(double exact, const std::string& written) {
+  const int decimals = static_cast<int>(written.size() - written.find('.') - 1);
+  char text[32];
+  const auto end =
+      std::to_chars(text, text + sizeof text, exact, std::chars_format::fixed, decimals - 1).ptr;
+  return std::string(text, end);
+}
+
+TEST(CssOklchFormat, ReadsBackAsTheSameColourWithTheFewestDecimals) {
+  int failures = 0;
+  for (const ColorValue color : OklchSampleColours()) {
+    if (failures >= 10)
+      break;
+    const std::string text = FormatCssOklch(color);
+    const std::optional<CssColor> back = ParseCssColor(text);
+    if (!back || back->color != color || back->mapped) {
+      ADD_FAILURE() << FormatCssHex(color) << " is written as " << text;
+      ++failures;
+      continue;
+    }
+    // No number, rounded from the exact value with a decimal fewer, still gives the colour: the
+    // text has the fewest decimals.
+    const std::vector<std::string> numbers = OklchNumbers(text);
+    ASSERT_EQ(numbers.size(), 3u) << text;
+    ColorCoords exact =
+        FromXyzD65(CssColorSpace::Oklch, ToXyzD65(CssColorSpace::Srgb, SrgbOfColor(color)));
+    exact[0] *= 100;
+    for (std::size_t i = 0; i < 3; ++i) {
+      if (numbers[i].find('.') == std::string::npos)
+        continue;
+      std::vector<std::string> shorter = numbers;
+      shorter[i] = WithOneDecimalFewer(exact[i], numbers[i]);
+      const std::string shorterText =
+          "oklch(" + shorter[0] + "% " + shorter[1] + " " + shorter[2] + ")";
+      const std::optional<CssColor> other = ParseCssColor(shorterText);
+      if (other && other->color == color && !other->mapped) {
+        ADD_FAILURE() << FormatCssHex(color) << " is written as " << text << ", but " << shorterText
+                      << " gives it too";
+        ++failures;
+      }
+    }
   }
 }
 

@@ -1,9 +1,10 @@
-// Where the copy menu opens, and what a paste of the clipboard's text gives: the colour, and the
-// status the window shows.
+// Where the copy menu opens, what it offers, and what a paste of the clipboard's text gives: the
+// colour, and the status the window shows.
 #include "editor/color_clipboard.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <string>
 
@@ -41,6 +42,17 @@ INSTANTIATE_TEST_SUITE_P(
                   "Pasted #ff8000"},
         PasteCase{"TranslucentColour", "#ff800080", 0x0080FF, "Pasted #ff8000 (alpha ignored)"},
         PasteCase{"OpaqueAlpha", "rgba(255, 128, 0, 100%)", 0x0080FF, "Pasted #ff8000"},
+        PasteCase{"Oklch", "oklch(62.8% 0.2577 29.23)", 0x0000FF, "Pasted #ff0000"},
+        PasteCase{"MappedIntoSrgb", "color(display-p3 1 0 0)", 0x0C0BFF,
+                  "Pasted #ff0b0c (mapped into sRGB)"},
+        PasteCase{"MappedAndTranslucent", "color(display-p3 1 0 0 / 50%)", 0x0C0BFF,
+                  "Pasted #ff0b0c (mapped into sRGB, alpha ignored)"},
+        PasteCase{"Transparent", " transparent;", std::nullopt,
+                  "transparent has no color of its own."},
+        PasteCase{"CurrentColor", "currentColor", std::nullopt,
+                  "currentcolor has no color of its own."},
+        PasteCase{"SystemColour", "canvas", std::nullopt,
+                  "Canvas is a system color, which has no fixed value."},
         PasteCase{"Empty", "", std::nullopt, "The clipboard holds no text."},
         PasteCase{"WhiteSpaceOnly", " \r\n\t", std::nullopt, "The clipboard holds no text."},
         PasteCase{"NotAColourIsQuotedTrimmed", "  hello world \n", std::nullopt,
@@ -66,6 +78,17 @@ INSTANTIATE_TEST_SUITE_P(
         PasteCase{"ControlCharactersBecomeSpaces", "red\nblue\x7f", std::nullopt,
                   "Not a color: \"red blue \""}),
     lumen_test::RowName);
+
+TEST(CopyText, MenuOffersHexRgbHslAndOklchInThatOrder) {
+  EXPECT_EQ(kCopyFormats, (std::array<CopyFormat, 4>{CopyFormat::Hex, CopyFormat::Rgb,
+                                                     CopyFormat::Hsl, CopyFormat::Oklch}));
+  constexpr ColorValue kRed = 0x0000FF;
+  EXPECT_EQ(CopyMenuCaption(CopyFormat::Hex, kRed), "Copy #ff0000");
+  EXPECT_EQ(CopyMenuCaption(CopyFormat::Rgb, kRed), "Copy rgb(255, 0, 0)");
+  EXPECT_EQ(CopyMenuCaption(CopyFormat::Hsl, kRed), "Copy hsl(0, 100%, 50%)");
+  EXPECT_EQ(CopyMenuCaption(CopyFormat::Oklch, kRed), "Copy oklch(62.8% 0.2577 29.23)");
+  EXPECT_EQ(CopyStatusText(CopyText(CopyFormat::Oklch, kRed)), "Copied oklch(62.8% 0.2577 29.23)");
+}
 
 // Three entries; the current-colour box lies at (272,184)-(342,254).
 const ColorTable kThreeEntries{{"a", 0x010101}, {"b", 0x020202}, {"c", 0x030303}};

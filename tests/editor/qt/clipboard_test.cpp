@@ -207,6 +207,7 @@ class ClipboardTest : public QObject {
     QTest::newRow("hex") << 0 << "#0164c8";
     QTest::newRow("rgb") << 1 << "rgb(1, 100, 200)";
     QTest::newRow("hsl") << 2 << Text(CopyText(CopyFormat::Hsl, TableColor(1)));
+    QTest::newRow("oklch") << 3 << "oklch(51.5% 0.1742 255.85)";
   }
   void contextMenuCopiesAListedColour() {
     QFETCH(int, choice);
@@ -216,7 +217,8 @@ class ClipboardTest : public QObject {
     const QStringList captions = ContextMenuAt(
         open, QPoint(100, 95), [choice](QMenu* menu) { menu->actions().at(choice)->trigger(); });
     QCOMPARE(captions, (QStringList{"Copy #0164c8", "Copy rgb(1, 100, 200)",
-                                    Text(CopyMenuCaption(CopyFormat::Hsl, TableColor(1)))}));
+                                    Text(CopyMenuCaption(CopyFormat::Hsl, TableColor(1))),
+                                    "Copy oklch(51.5% 0.1742 255.85)"}));
     QCOMPARE(ClipboardText(), copied);
     QCOMPARE(StatusText(open), "Copied " + copied);
     // A right-click selects nothing.
@@ -238,8 +240,8 @@ class ClipboardTest : public QObject {
     QVERIFY(open.Show());
     const QStringList captions = ContextMenuAt(
         open, QPoint(300, 210), [](QMenu* menu) { menu->actions().at(2)->trigger(); });
-    QCOMPARE(captions,
-             (QStringList{"Copy #0080ff", "Copy rgb(0, 128, 255)", "Copy hsl(210, 100%, 50%)"}));
+    QCOMPARE(captions, (QStringList{"Copy #0080ff", "Copy rgb(0, 128, 255)",
+                                    "Copy hsl(210, 100%, 50%)", "Copy oklch(61.52% 0.21 256)"}));
     QCOMPARE(ClipboardText(), QStringLiteral("hsl(210, 100%, 50%)"));
   }
 
