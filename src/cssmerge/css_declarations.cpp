@@ -130,11 +130,12 @@ std::string_view DeclarationName(std::string_view item) {
 std::vector<CssDeclaration> ReadDeclarations(std::string_view block) {
   std::vector<CssDeclaration> declarations;
   for (const BlockItem& item : BlockItems(block)) {
-    if (item.nested) {
+    const std::string_view name = DeclarationName(item.text);
+    // A custom property's value may hold a block; anything else with one is a nested rule.
+    if (item.nested && !name.starts_with("--")) {
       declarations.push_back({std::string(kNestedRuleName), NormalizedCssKey(item.text), false});
       continue;
     }
-    const std::string_view name = DeclarationName(item.text);
     if (name.empty())
       continue;
     const std::size_t colon =

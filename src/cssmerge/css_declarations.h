@@ -49,10 +49,8 @@ std::string_view DeclarationName(std::string_view item);
 template <typename Visit>
 void ForEachPropertyName(std::string_view block, Visit visit) {
   for (const BlockItem& item : BlockItems(block)) {
-    if (item.nested)
-      continue;
     const std::string_view name = DeclarationName(item.text);
-    if (!name.empty())
+    if (!name.empty() && (!item.nested || name.starts_with("--")))
       visit(name);
   }
 }

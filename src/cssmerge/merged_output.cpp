@@ -53,14 +53,33 @@ class OutputRuns {
               [](const Range& a, const Range& b) { return a.begin < b.begin; });
   }
 
-  // Calls visit(bytes, origin) for every run of the output in order.
+  // Calls visit(bytes, origin) for every run of the output in order. Runs that continue each
+  // other in the same file's text go as one, so that the map changes source only where the
+  // output does.
   void ForEach(const std::function<void(std::string_view, const RunOrigin&)>& visit) const {
+    std::string_view pending;
+    RunOrigin pendingOrigin;
+    const auto gather = [&](std::string_view bytes, const RunOrigin& origin) {
+      if (!pending.empty() && !origin.replacement && !pendingOrigin.replacement &&
+          origin.sheet != kNone && origin.sheet == pendingOrigin.sheet &&
+          origin.offset == pendingOrigin.offset + pending.size() &&
+          bytes.data() == pending.data() + pending.size()) {
+        pending = std::string_view(pending.data(), pending.size() + bytes.size());
+        return;
+      }
+      if (!pending.empty())
+        visit(pending, pendingOrigin);
+      pending = bytes;
+      pendingOrigin = origin;
+    };
     for (const StyleObject& object : state_.mergedObjects) {
       for (const std::string_view piece : {object.selectorText, object.block}) {
         if (!piece.empty())
-          VisitPiece(piece, visit);
+          VisitPiece(piece, gather);
       }
     }
+    if (!pending.empty())
+      visit(pending, pendingOrigin);
   }
 
  private:

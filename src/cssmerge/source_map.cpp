@@ -488,7 +488,10 @@ bool ParseSourceMap(std::string_view json, std::string_view mapFolder, InputSour
     sourceRoot.push_back('/');
   map.sources.clear();
   for (const std::optional<std::string>& source : sources) {
-    std::string name = sourceRoot + source.value_or("");
+    // A source with a scheme or from the root stands as written, without the root.
+    const std::string written = source.value_or("");
+    std::string name =
+        HasScheme(written) || written.starts_with('/') ? written : sourceRoot + written;
     if (!HasScheme(name) && !name.starts_with('/'))
       name = NormalPath(std::string(mapFolder) + name, PathStyle::Posix);
     map.sources.push_back(std::move(name));

@@ -202,17 +202,13 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(SaveStoredListsTest, WritesInListOrderTrimsTheOutputAndLeavesStaleValues) {
   MemoryStore store;
   store.values = {{"CSS Count", 5}, {"CSS3", "/3.css"}, {"CSS5", "/5.css"}, {"Other", "x"}};
-  SaveStoredLists(store, {{"/b.css", "/a.css"},
-                          " \t\r\n/out/all.css \v\f",
-                          {"/z.html"},
-                          true,
-                          true,
-                          false,
-                          true});
+  SaveStoredLists(
+      store,
+      {{"/b.css", "/a.css"}, " \t\r\n/out/all.css \v\f", {"/z.html"}, true, true, false, true});
   const std::map<std::string, MemoryStore::Value, std::less<>> expected = {
-      {"CSS Count", 2},   {"CSS1", "/b.css"},   {"CSS2", "/a.css"},
-      {"CSS3", "/3.css"}, {"CSS5", "/5.css"},   {"Output", "/out/all.css"},
-      {"HTML Count", 1},  {"HTML1", "/z.html"}, {"Keep CSS Structure", 1},
+      {"CSS Count", 2},   {"CSS1", "/b.css"},      {"CSS2", "/a.css"},
+      {"CSS3", "/3.css"}, {"CSS5", "/5.css"},      {"Output", "/out/all.css"},
+      {"HTML Count", 1},  {"HTML1", "/z.html"},    {"Keep CSS Structure", 1},
       {"Other", "x"},     {"Write Source Map", 1}, {"Hash Output Name", 0},
       {"Report Drops", 1}};
   EXPECT_EQ(store.values, expected);
