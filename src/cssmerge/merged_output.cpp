@@ -53,9 +53,8 @@ class OutputRuns {
               [](const Range& a, const Range& b) { return a.begin < b.begin; });
   }
 
-  // Calls visit(bytes, origin) for every run of the output in order. Runs that continue each
-  // other in the same file's text go as one, so that the map changes source only where the
-  // output does.
+  // Calls visit(bytes, origin) for every run of the output in order. Within an object, runs
+  // that continue each other in the same file's text go as one.
   void ForEach(const std::function<void(std::string_view, const RunOrigin&)>& visit) const {
     std::string_view pending;
     RunOrigin pendingOrigin;
@@ -73,6 +72,10 @@ class OutputRuns {
       pendingOrigin = origin;
     };
     for (const StyleObject& object : state_.mergedObjects) {
+      // Each object starts a run of its own, so that its first character gets a mapping.
+      if (!pending.empty())
+        visit(pending, pendingOrigin);
+      pending = {};
       for (const std::string_view piece : {object.selectorText, object.block}) {
         if (!piece.empty())
           VisitPiece(piece, gather);

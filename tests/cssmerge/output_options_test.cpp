@@ -187,12 +187,13 @@ TEST_F(SavedTogetherTest, WritesTheOutputWithItsClosingCommentAndTheMap) {
   EXPECT_EQ(ReadBytes(folder_ / "out/all.css"),
             "a{color:red}\r\nb{x:y}c{background:url(\"../css/i.png\")}\n\xC3\xA9{z:1}"
             "\n/*# sourceMappingURL=all.css.map */");
-  // Line 1 maps to a.css. Line 2 starts with b's rule from a.css, then c from b.css, its block
-  // (a rebased copy) from its "{", the new reference to the old one, then the rest after it.
-  // Line 3 maps to é's line, the closing comment to nothing.
+  // Line 1 maps to a.css, and so does the next object from its CR LF on. Line 2 starts with b's
+  // rule from a.css, then c from b.css, its block (a rebased copy) from its "{", the new reference
+  // to the old one, then the rest after it. Line 3 maps to é's line, the closing comment to
+  // nothing.
   EXPECT_EQ(ReadBytes(folder_ / "out/all.css.map"),
             "{\"version\":3,\"file\":\"all.css\",\"sources\":[\"a.css\",\"../css/b.css\"],"
-            "\"names\":[],\"mappings\":\"AAAA;AACA,MCDA,CAAC,gBAAgB,cAAK,EAAE;AACxB,M\"}\n");
+            "\"names\":[],\"mappings\":\"AAAA,YAAY;AACZ,MCDA,CAAC,gBAAgB,cAAK,EAAE;AACxB,M\"}\n");
   EXPECT_EQ(log_.lines.at(log_.lines.size() - 3), "  Source map: " + (folder_ / "out/all.css.map"));
 }
 
