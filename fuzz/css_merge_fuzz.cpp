@@ -17,6 +17,7 @@
 #include "cssmerge/css_merge.h"
 #include "cssmerge/css_output.h"
 #include "cssmerge/css_reading.h"
+#include "cssmerge/drop_report.h"
 #include "cssmerge/file_paths.h"
 #include "cssmerge/structured_sheet.h"
 #include "cssmerge/style_sheet.h"
@@ -82,6 +83,17 @@ void CheckObjects(const StyleSheet& sheet) {
             "objects end at a closing brace");
   }
   Require(joined == quorlin::Trim(sheet.text), "the objects give back the trimmed text");
+}
+
+// The drop report names one drop per statement or object dropped, and counts them.
+void CheckDropReport(const quorlin::MergeState& state) {
+  const quorlin::DropReport report = quorlin::ReportDrops(state);
+  std::size_t counted = 0;
+  for (const std::size_t count : report.counts)
+    counted += count;
+  Require(counted == report.drops.size(), "the verdicts count every drop");
+  const std::string text = quorlin::DropReportText(report);
+  Require(text.ends_with(quorlin::DropCountLine(report) + "\n"), "the report ends with its count");
 }
 
 std::string ReadFile(const std::string& path) {
@@ -168,6 +180,7 @@ void CheckKeepingStructure(const std::vector<std::string>& paths,
   quorlin::MergeState state;
   state.mergeMode = quorlin::MergeMode::KeepStructure;
   state.outputPath = outputPath;
+  state.outputOptions.reportDrops = true;
   bool balanced = true;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     StyleSheet sheet(paths[i], std::string(texts[i]));
@@ -212,6 +225,7 @@ void CheckKeepingStructure(const std::vector<std::string>& paths,
             "the first sheet is taken whole");
   }
   Require(!balanced || IsBalancedCss(expected), "balanced sheets give a balanced output");
+  CheckDropReport(state);
 
   const bool saved = quorlin::SaveMergedCss(state, log);
   Require(saved == !expected.empty(), "the save fails only for an empty text");
@@ -233,6 +247,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
   quorlin::MergeState state;
   state.outputPath = work + "/out/all.css";
+  state.outputOptions.reportDrops = true;
   for (std::size_t i = 0; i < count; ++i) {
     StyleSheet sheet(FolderFor(data[1] >> (2 * i), work) + "s" + std::to_string(i) + ".css",
                      std::string(texts[i]));
@@ -275,6 +290,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       Require(seen.insert(object.selectorKey).second, "a later object's key is new");
     }
   }
+
+  CheckDropReport(state);
+  const std::size_t kept = state.mergedObjects.size();
+  std::size_t objects = 0;
+  for (const StyleSheet& sheet : state.sheets)
+    objects += sheet.objects.size();
+  Require(quorlin::ReportDrops(state).drops.size() + kept == objects,
+          "every object is kept or reported as dropped");
 
   std::string expected;
   for (const StyleObject& object : state.mergedObjects)

@@ -31,10 +31,14 @@ std::size_t FindUrl(std::string_view block, std::size_t pos) {
 }
 
 // Puts into `rebased` the block with each relative url() reference replaced by the quoted path
-// from the output folder to the file it names. False, with `rebased` undefined, when nothing was
-// replaced. `rebased` is the caller's, so that its room serves every block.
-bool RebaseBlock(std::string_view block, const ReferenceRebaser& rebaser, std::string& rebased) {
+// from the output folder to the file it names, and into `edits`, when given, what was replaced.
+// False, with `rebased` undefined, when nothing was replaced. `rebased` is the caller's, so that
+// its room serves every block.
+bool RebaseBlock(std::string_view block, const ReferenceRebaser& rebaser, std::string& rebased,
+                 std::vector<TextEdit>* edits) {
   rebased.clear();
+  if (edits != nullptr)
+    edits->clear();
   std::size_t copied = 0;
   std::size_t pos = 0;
   for (;;) {
@@ -48,7 +52,10 @@ bool RebaseBlock(std::string_view block, const ReferenceRebaser& rebaser, std::s
     const std::string_view reference = block.substr(start, close - start);
     if (rebaser.Rebases(reference)) {
       rebased.append(block.substr(copied, start - copied));
+      const std::size_t from = rebased.size();
       rebaser.AppendRebased(reference, rebased);
+      if (edits != nullptr)
+        edits->push_back({start, close, from, rebased.size()});
       copied = close;
     }
     pos = close + 1;
@@ -67,9 +74,18 @@ void RebaseUrls(MergeState& state) {
     if (!rebaser.Needed())
       continue;
     std::string rebased;
+    // The source map and the drop report need to know what was replaced; other runs keep nothing.
+    const bool keepEdits = state.outputOptions.sourceMap || state.outputOptions.reportDrops;
+    std::vector<TextEdit> edits;
+    const std::string_view file = sheet.storage ? sheet.storage->FileText() : std::string_view();
     for (StyleObject& object : sheet.objects) {
-      if (RebaseBlock(object.block, rebaser, rebased)) {
+      if (RebaseBlock(object.block, rebaser, rebased, keepEdits ? &edits : nullptr)) {
+        const std::string_view original = object.block;
         object.block = sheet.Keep(rebased);
+        if (keepEdits && !file.empty()) {
+          sheet.rebasedTexts.push_back(
+              {object.block, static_cast<std::size_t>(original.data() - file.data()), edits});
+        }
       }
     }
   }

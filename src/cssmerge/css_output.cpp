@@ -1,12 +1,19 @@
 #include "cssmerge/css_output.h"
 
 #include "cssmerge/file_paths.h"
+#include "cssmerge/merged_output.h"
 
 namespace quorlin {
 
-bool SaveMergedCss(const MergeState& state, ProgressLog& log) {
+bool SaveMergedCss(MergeState& state, ProgressLog& log) {
   log.AppendLogLine("** Saving to the output CSS file.");
   log.AppendLogLine(LogSeparator);
+  if (state.outputOptions.sourceMap || state.outputOptions.hashName) {
+    const bool saved = SaveMergedOutputWithOptions(state, log);
+    log.AppendLogLine(LogSeparator);
+    log.AppendLogLine("");
+    return saved;
+  }
   // The objects' bytes go to the file as they are, without a joined copy of the whole output.
   // Pieces that follow each other in memory go as one: unchanged neighbours in a sheet's text are
   // adjacent, so most of the output leaves in a few large writes.

@@ -7,7 +7,9 @@
 namespace quorlin {
 
 // Step 3: writes the merged objects' texts back to back to `outputPath`. Fails when the file
-// cannot be written or nothing was merged (the file is then left empty).
-bool SaveMergedCss(const MergeState& state, ProgressLog& log);
+// cannot be written or nothing was merged (the file is then left empty). The state's
+// outputOptions add a source map and a hashed name (merged_output.h); a hashed name becomes the
+// state's outputPath.
+bool SaveMergedCss(MergeState& state, ProgressLog& log);
 
 }  // namespace quorlin

@@ -13,18 +13,23 @@
 namespace quorlin {
 namespace {
 
-// Puts into `rebased` the statement's text with its references rebased. False, with `rebased`
-// undefined, when nothing was replaced.
+// Puts into `rebased` the statement's text with its references rebased, and into `edits`, when
+// given, what was replaced. False, with `rebased` undefined, when nothing was replaced.
 bool RebaseText(std::string_view text, StatementKind kind, const ReferenceRebaser& rebaser,
-                std::string& rebased) {
+                std::string& rebased, std::vector<TextEdit>* edits) {
   rebased.clear();
+  if (edits != nullptr)
+    edits->clear();
   std::size_t copied = 0;
   const auto replace = [&](std::size_t from, std::size_t to) {
     const std::string_view reference = text.substr(from, to - from);
     if (!rebaser.Rebases(reference))
       return;
     rebased.append(text.substr(copied, from - copied));
+    const std::size_t rebasedFrom = rebased.size();
     rebaser.AppendRebased(reference, rebased);
+    if (edits != nullptr)
+      edits->push_back({from, to, rebasedFrom, rebased.size()});
     copied = to;
   };
   CssScanner scanner(text);
@@ -268,14 +273,25 @@ class StructuredMerge {
 
 void RebaseStatements(MergeState& state) {
   std::string rebased;
+  // The source map and the drop report need to know what was replaced; other runs keep nothing.
+  const bool keepEdits = state.outputOptions.sourceMap || state.outputOptions.reportDrops;
+  std::vector<TextEdit> edits;
   for (StyleSheet& sheet : state.sheets) {
     const ReferenceRebaser rebaser(sheet.path, state.outputPath);
     if (!rebaser.Needed())
       continue;
+    const std::string_view file = sheet.storage ? sheet.storage->FileText() : std::string_view();
     for (CssStatement& statement : sheet.statements) {
-      if (!statement.hasReference || !RebaseText(statement.text, statement.kind, rebaser, rebased))
+      if (!statement.hasReference || !RebaseText(statement.text, statement.kind, rebaser, rebased,
+                                                 keepEdits ? &edits : nullptr)) {
         continue;
+      }
+      const std::string_view original = statement.text;
       statement.text = sheet.Keep(rebased);
+      if (keepEdits && !file.empty()) {
+        sheet.rebasedTexts.push_back(
+            {statement.text, static_cast<std::size_t>(original.data() - file.data()), edits});
+      }
       if (IsKeyedByWholeText(statement.kind))
         statement.key = WholeTextKey(sheet, statement.text, statement.kind);
     }

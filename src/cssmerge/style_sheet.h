@@ -4,12 +4,14 @@
 
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "cssmerge/css_statement.h"
 #include "files/file_system.h"
+#include "cssmerge/hashed_name.h"
 #include "cssmerge/html_page.h"
 #include "cssmerge/selector_key_set.h"
 
@@ -56,6 +58,23 @@ struct StyleObject {
   bool operator==(const StyleObject&) const = default;
 };
 
+// One replacement that rebasing made: the bytes [originalFrom, originalTo) of a text as read
+// became [rebasedFrom, rebasedTo) of its rebased copy; offsets count from each text's start.
+struct TextEdit {
+  std::size_t originalFrom;
+  std::size_t originalTo;
+  std::size_t rebasedFrom;
+  std::size_t rebasedTo;
+};
+
+// A rebased copy of a piece of a sheet's file text, remembered for the source map: where the
+// original piece starts in the file's text and what was replaced in it, in text order.
+struct RebasedText {
+  std::string_view rebased;
+  std::size_t originalOffset;
+  std::vector<TextEdit> edits;
+};
+
 // One CSS file as read. Copies share their storage, which lives as long as any copy does.
 struct StyleSheet {
   StyleSheet() = default;
@@ -76,12 +95,28 @@ struct StyleSheet {
   std::vector<CssStatement> statements;
   // Owns the bytes that `text` and `objects` look at.
   std::shared_ptr<SheetStorage> storage;
+  // The texts that rebasing replaced, when the run writes a source map or reports drops; empty
+  // otherwise.
+  std::vector<RebasedText> rebasedTexts;
 };
 
 // How a run cuts and merges the CSS files. CutAtBraces cuts at every "}" and keeps the first
 // object of each selector; KeepStructure reads the files' statements, merges the rules of at-rule
 // blocks inside their blocks and keeps the output valid CSS (see structured_merge.h).
 enum class MergeMode { CutAtBraces, KeepStructure };
+
+// What step 3 writes besides the merged text; all off writes the output alone, as it always was.
+struct OutputOptions {
+  // Writes OUTPUT.map beside the output (source_map.h) and names it in a closing comment.
+  bool sourceMap = false;
+  // Puts the sources' texts into the map.
+  bool sourceMapContents = false;
+  // Names the output by the SHA-256 of its bytes (hashed_name.h).
+  bool hashName = false;
+  // The run reports the objects dropped as repeats (drop_report.h), for which step 2 keeps where
+  // its rebased texts came from, as for the source map.
+  bool reportDrops = false;
+};
 
 // The working data of merge runs; one lives as long as the main window and serves every run.
 struct MergeState {
@@ -92,8 +127,15 @@ struct MergeState {
 
   // The mode of the run's CSS steps; the run sets it before step 1.
   MergeMode mergeMode = MergeMode::CutAtBraces;
-  // The output CSS file's path, trimmed; the run sets it before step 1.
+  // What step 3 writes besides the output; the run sets it before step 1, as step 2 keeps what
+  // the source map needs.
+  OutputOptions outputOptions;
+  // The output CSS file's path, trimmed; the run sets it before step 1. Step 3 puts the hashed
+  // name here when it names the output by its hash.
   std::string outputPath;
+  // Set by step 3 when it named the output by its hash: step 5 then also moves links that name
+  // an earlier hashed output of the same name.
+  std::optional<HashedOutputName> hashedOutput;
   // One sheet per CSS file, in list order.
   std::vector<StyleSheet> sheets;
   // The merge's result, in order of first appearance; views into the sheets' storage. In the

@@ -91,6 +91,10 @@ class FileReplacement {
 // Replaces the file at `path` with `bytes` through a FileReplacement.
 SaveOutcome ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
+// Removes the file at `path` (a symbolic link itself, not what it points to); true when nothing
+// is there afterwards.
+bool RemoveFile(const std::string& path);
+
 // What `path` names, following symbolic links.
 PathKind KindOfPath(const std::string& path);
 

@@ -248,6 +248,10 @@ SaveOutcome FileReplacement::Commit() {
   return SaveOutcome::Saved;
 }
 
+bool RemoveFile(const std::string& path) {
+  return unlink(path.c_str()) == 0 || errno == ENOENT;
+}
+
 PathKind KindOfPath(const std::string& path) {
   struct stat st;
   if (stat(path.c_str(), &st) != 0)

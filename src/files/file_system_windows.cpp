@@ -299,6 +299,10 @@ SaveOutcome FileReplacement::Commit() {
   return SaveOutcome::Saved;
 }
 
+bool RemoveFile(const std::string& path) {
+  return DeleteFileW(SystemPathOf(path).c_str()) || IsMissing(GetLastError());
+}
+
 PathKind KindOfPath(const std::string& path) {
   // Opened for no access at all, which every file allows, and through links.
   const FileHandle file(CreateFileW(SystemPathOf(path).c_str(), 0, kShareAll, nullptr,

@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "cssmerge/file_paths.h"
+#include "cssmerge/hashed_name.h"
 
 namespace quorlin {
 namespace {
@@ -163,10 +164,15 @@ bool ModifyHtmlPage(const MergeState& state, HtmlPage& page, ProgressLog& log) {
         std::string_view(page.text).substr(ranges[r].first, ranges[r].last - ranges[r].first + 1);
     // The value is resolved from the page's folder, so that "../css/a.css" can name a sheet. A
     // value that does not lead from there ("/main.css", "http:...") names none.
-    if (IsNonRelativeReference(value) ||
-        !sheetPaths.contains(FoldedPath(pageFolder + std::string(value)))) {
+    if (IsNonRelativeReference(value))
       continue;
-    }
+    const std::string candidate = pageFolder + std::string(value);
+    // With a hashed output, a link to an earlier hashed output of the same name moves too; one
+    // that already names this output stays as it is.
+    const bool earlierOutput = state.hashedOutput && value != newValue &&
+                               NamesHashedOutput(*state.hashedOutput, candidate);
+    if (!earlierOutput && !sheetPaths.contains(FoldedPath(candidate)))
+      continue;
     log.AppendLogLine(" - Modified the link from \"" + std::string(value) + "\" to \"" + newValue +
                       "\"");
     matched[r] = true;

@@ -25,8 +25,9 @@ bool ModifyHtmlFiles(MergeState& state, ProgressLog& log, std::size_t& pagesNotS
 // Replaces each double-quoted HREF value of a link element up to the end of a head section that,
 // joined to the page's folder, names one of the state's sheets, by the output file's path
 // relative to the page's folder; logs every change, last link first, and saves the page once
-// when anything changed. False only when the page changed and could not be saved: the log says
-// so, and the new text stays in `page` alone.
+// when anything changed. When step 3 named the output by its hash (`hashedOutput`), a value that
+// names an earlier hashed output of the same name is replaced too. False only when the page changed
+// and could not be saved: the log says so, and the new text stays in `page` alone.
 bool ModifyHtmlPage(const MergeState& state, HtmlPage& page, ProgressLog& log);
 
 // The output file's path relative to the folder of `matchedPath`, with slashes. The two paths are

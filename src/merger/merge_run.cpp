@@ -26,14 +26,6 @@ std::vector<std::string> FromFolder(std::string_view folder,
   return full;
 }
 
-MergeRefusal CheckInput(const MergeInput& input) {
-  if (input.cssPaths.size() < 2)
-    return MergeRefusal::TooFewCssFiles;
-  if (Trim(input.outputText).empty())
-    return MergeRefusal::NoOutputFile;
-  return MergeRefusal::None;
-}
-
 // Gives the memory of a run that ran out of it back at once; none of these calls allocates.
 void LetGoOfRunData(MergeState& state) {
   std::vector<HtmlPage>().swap(state.htmlPages);
@@ -43,6 +35,14 @@ void LetGoOfRunData(MergeState& state) {
 }
 
 }  // namespace
+
+MergeRefusal CheckMergeInput(const MergeInput& input) {
+  if (input.cssPaths.size() < 2)
+    return MergeRefusal::TooFewCssFiles;
+  if (Trim(input.outputText).empty())
+    return MergeRefusal::NoOutputFile;
+  return MergeRefusal::None;
+}
 
 std::string_view RefusalMessage(MergeRefusal refusal) {
   switch (refusal) {
@@ -58,7 +58,7 @@ std::string_view RefusalMessage(MergeRefusal refusal) {
 
 MergeOutcome RunMergeSteps(MergeState& state, const MergeInput& input, MergeRunFrontEnd& frontEnd) {
   MergeOutcome outcome;
-  outcome.refusal = CheckInput(input);
+  outcome.refusal = CheckMergeInput(input);
   if (outcome.Refused())
     return outcome;
 
@@ -66,15 +66,25 @@ MergeOutcome RunMergeSteps(MergeState& state, const MergeInput& input, MergeRunF
   try {
     state.outputPath = FromFolder(input.currentFolder, Trim(input.outputText));
     state.mergeMode = input.mergeMode;
+    state.outputOptions = input.outputOptions;
+    const auto saved = [&] {
+      if (!SaveMergedCss(state, log))
+        return false;
+      outcome.outputPath = state.outputPath;
+      if (input.outputOptions.reportDrops)
+        outcome.dropReport = ReportDrops(state);
+      return true;
+    };
     outcome.stepsSucceeded =
         ReadCssFiles(state, FromFolder(input.currentFolder, input.cssPaths), log) &&
-        MergeCssFiles(state, log) && SaveMergedCss(state, log) &&
+        MergeCssFiles(state, log) && saved() &&
         ReadHtmlFiles(state, FromFolder(input.currentFolder, input.htmlPaths), log) &&
         ModifyHtmlFiles(state, log, outcome.pagesNotSaved);
   } catch (const std::exception&) {
     // Only allocations throw in the steps: no room for a file's content (std::bad_alloc), or a
     // size beyond what a string can hold (std::length_error). Nothing may end the program.
     outcome.outOfMemory = true;
+    outcome.dropReport.reset();
     LetGoOfRunData(state);
     try {
       log.AppendLogLine("Error: out of memory.");

@@ -5,10 +5,12 @@
 #pragma once
 
 #include <cstddef>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "cssmerge/drop_report.h"
 #include "cssmerge/progress_log.h"
 #include "cssmerge/style_sheet.h"
 
@@ -38,6 +40,9 @@ struct MergeInput {
   // How the CSS steps cut and merge the files (style_sheet.h); step 1's log names the
   // keep-structure mode.
   MergeMode mergeMode = MergeMode::CutAtBraces;
+  // What step 3 writes besides the output, and whether the run reports its drops; all off by
+  // default, which writes exactly what a run always wrote.
+  OutputOptions outputOptions = {};
 };
 
 // How a run ended.
@@ -50,6 +55,12 @@ struct MergeOutcome {
   std::size_t pagesNotSaved = 0;
   // Memory ran out during the steps; the log's last line says so.
   bool outOfMemory = false;
+  // With outputOptions.reportDrops, the report of the objects dropped as repeats, made once
+  // step 3 has saved the output (DropCountLine gives its line for a window).
+  std::optional<DropReport> dropReport;
+  // The output file's path as step 3 wrote it (the hashed name, with outputOptions.hashName);
+  // empty when step 3 did not save it.
+  std::string outputPath;
 
   bool Refused() const { return refusal != MergeRefusal::None; }
   // Everything the run was to do is done: every step succeeded and every changed page was saved.
@@ -74,15 +85,18 @@ class MergeRunFrontEnd {
 //    space being the six bytes that Trim removes). A refused run calls nothing of the front-end,
 //    touches no file and leaves the state alone; the front-end shows RefusalMessage.
 // 2. BeginRun.
-// 3. Sets the state's outputPath to the trimmed output text and its mergeMode to the input's,
-//    takes relative paths from `currentFolder`, and runs ReadCssFiles, MergeCssFiles,
+// 3. Sets the state's outputPath to the trimmed output text and its mergeMode and outputOptions to
+//    the input's, takes relative paths from `currentFolder`, and runs ReadCssFiles, MergeCssFiles,
 //    SaveMergedCss, ReadHtmlFiles and ModifyHtmlFiles, each only while every step before it
-//    succeeded.
+//    succeeded; the drop report, when asked for, is made right after SaveMergedCss succeeded.
 // 4. When memory runs out (std::bad_alloc) anywhere in step 3, stops there, appends a line that
 //    says so to the log and lets go of the state's data.
 // 5. Sets the bar to 100 and refreshes the log, also after a failed step or running out of
 //    memory: a full bar says that the run is over, the log says how it went.
 // 6. EndRun.
 MergeOutcome RunMergeSteps(MergeState& state, const MergeInput& input, MergeRunFrontEnd& frontEnd);
+
+// Why a run of `input` would be refused, as step 1 of RunMergeSteps decides; None when it runs.
+MergeRefusal CheckMergeInput(const MergeInput& input);
 
 }  // namespace quorlin

@@ -40,6 +40,9 @@ StoredLists LoadStoredLists(SettingsStore& store) {
   lists.cssFiles = LoadList(store, FileListKind::Css, valueCount);
   lists.outputPath = store.ReadText(kOutputName);
   lists.keepStructure = store.ReadNumber(kKeepStructureName) == 1;
+  lists.sourceMap = store.ReadNumber(kSourceMapName) == 1;
+  lists.hashName = store.ReadNumber(kHashNameName) == 1;
+  lists.reportDrops = store.ReadNumber(kReportDropsName) == 1;
   lists.htmlFiles = LoadList(store, FileListKind::Html, valueCount);
   return lists;
 }
@@ -48,6 +51,9 @@ void SaveStoredLists(SettingsStore& store, const StoredLists& lists) {
   SaveList(store, FileListKind::Css, lists.cssFiles);
   store.WriteText(kOutputName, Trim(lists.outputPath));
   store.WriteNumber(kKeepStructureName, lists.keepStructure ? 1 : 0);
+  store.WriteNumber(kSourceMapName, lists.sourceMap ? 1 : 0);
+  store.WriteNumber(kHashNameName, lists.hashName ? 1 : 0);
+  store.WriteNumber(kReportDropsName, lists.reportDrops ? 1 : 0);
   SaveList(store, FileListKind::Html, lists.htmlFiles);
 }
 

@@ -115,6 +115,9 @@ struct LoadCase {
   std::string output;
   Strings html;
   bool keepStructure = false;
+  bool sourceMap = false;
+  bool hashName = false;
+  bool reportDrops = false;
 };
 
 class LoadStoredListsTest : public ::testing::TestWithParam<LoadCase> {};
@@ -127,6 +130,9 @@ TEST_P(LoadStoredListsTest, ReadsWhateverTheStoreHolds) {
   EXPECT_EQ(lists.outputPath, GetParam().output);
   EXPECT_EQ(lists.htmlFiles, GetParam().html);
   EXPECT_EQ(lists.keepStructure, GetParam().keepStructure);
+  EXPECT_EQ(lists.sourceMap, GetParam().sourceMap);
+  EXPECT_EQ(lists.hashName, GetParam().hashName);
+  EXPECT_EQ(lists.reportDrops, GetParam().reportDrops);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -175,18 +181,36 @@ INSTANTIATE_TEST_SUITE_P(
         LoadCase{"KeepStructureOn", {{"Keep CSS Structure", 1}}, {}, "", {}, true},
         // Only the number 1 is on: other numbers and texts are the default mode.
         LoadCase{"KeepStructureOfAnotherNumber", {{"Keep CSS Structure", 2}}, {}, "", {}},
-        LoadCase{"KeepStructureAsAText", {{"Keep CSS Structure", "1"}}, {}, "", {}}),
+        LoadCase{"KeepStructureAsAText", {{"Keep CSS Structure", "1"}}, {}, "", {}},
+        LoadCase{"OutputOptionsOn",
+                 {{"Write Source Map", 1}, {"Hash Output Name", 1}, {"Report Drops", 1}},
+                 {},
+                 "",
+                 {},
+                 false,
+                 true,
+                 true,
+                 true},
+        // The option boxes read as the structure box does.
+        LoadCase{"OutputOptionsOfOtherValues",
+                 {{"Write Source Map", 2}, {"Hash Output Name", "1"}, {"Report Drops", -1}},
+                 {},
+                 "",
+                 {}}),
     CaseName<LoadCase>);
 
 TEST(SaveStoredListsTest, WritesInListOrderTrimsTheOutputAndLeavesStaleValues) {
   MemoryStore store;
   store.values = {{"CSS Count", 5}, {"CSS3", "/3.css"}, {"CSS5", "/5.css"}, {"Other", "x"}};
-  SaveStoredLists(store, {{"/b.css", "/a.css"}, " \t\r\n/out/all.css \v\f", {"/z.html"}, true});
+  SaveStoredLists(
+      store,
+      {{"/b.css", "/a.css"}, " \t\r\n/out/all.css \v\f", {"/z.html"}, true, true, false, true});
   const std::map<std::string, MemoryStore::Value, std::less<>> expected = {
-      {"CSS Count", 2},   {"CSS1", "/b.css"},   {"CSS2", "/a.css"},
-      {"CSS3", "/3.css"}, {"CSS5", "/5.css"},   {"Output", "/out/all.css"},
-      {"HTML Count", 1},  {"HTML1", "/z.html"}, {"Keep CSS Structure", 1},
-      {"Other", "x"}};
+      {"CSS Count", 2},   {"CSS1", "/b.css"},      {"CSS2", "/a.css"},
+      {"CSS3", "/3.css"}, {"CSS5", "/5.css"},      {"Output", "/out/all.css"},
+      {"HTML Count", 1},  {"HTML1", "/z.html"},    {"Keep CSS Structure", 1},
+      {"Other", "x"},     {"Write Source Map", 1}, {"Hash Output Name", 0},
+      {"Report Drops", 1}};
   EXPECT_EQ(store.values, expected);
 
   // What was saved loads back as it was, the output trimmed.
@@ -195,8 +219,12 @@ TEST(SaveStoredListsTest, WritesInListOrderTrimsTheOutputAndLeavesStaleValues) {
   EXPECT_EQ(loaded.outputPath, "/out/all.css");
   EXPECT_EQ(loaded.htmlFiles, (Strings{"/z.html"}));
   EXPECT_TRUE(loaded.keepStructure);
+  EXPECT_TRUE(loaded.sourceMap);
+  EXPECT_FALSE(loaded.hashName);
+  EXPECT_TRUE(loaded.reportDrops);
   SaveStoredLists(store, {});
   EXPECT_EQ(store.values.at("Keep CSS Structure"), MemoryStore::Value(std::int64_t{0}));
+  EXPECT_EQ(store.values.at("Write Source Map"), MemoryStore::Value(std::int64_t{0}));
 }
 
 }  // namespace
