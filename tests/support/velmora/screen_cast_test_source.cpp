@@ -12,7 +12,8 @@
 //   corrupt K X Y       another picture and pointer, the buffer marked corrupted in its header
 //   corruptchunk K X Y  the same, marked corrupted in its chunk
 // The pointer lies on one stream at a time; the others' buffers carry an invalid cursor. With
-// --changing, every stream sends a changed picture FPS times a second, the pointer staying.
+// --changing (or the command "changing FPS"), every stream sends a changed picture FPS times a
+// second, the pointer staying; "changing 0" stops that.
 #include <pipewire/pipewire.h>
 #include <spa/buffer/meta.h>
 #include <spa/param/buffers.h>
@@ -89,6 +90,7 @@ struct Source {
   int pointerX = 0;
   int pointerY = 0;
   std::string input;
+  spa_source* ticker = nullptr;
 };
 
 void Print(const std::string& line) {
@@ -336,12 +338,28 @@ const pw_stream_events kStreamEvents = [] {
   return events;
 }();
 
+void OnTick(void* data, std::uint64_t);
+
+// Sends a changed picture on every stream `fps` times a second from now on; 0 stops.
+void SetChanging(Source& source, int fps) {
+  pw_loop* loop = pw_main_loop_get_loop(source.loop);
+  if (source.ticker == nullptr) {
+    source.ticker = pw_loop_add_timer(loop, OnTick, &source);
+  }
+  timespec interval{0, fps > 0 ? 1000000000L / fps : 0};
+  pw_loop_update_timer(loop, source.ticker, &interval, &interval, false);
+}
+
 void RunCommand(Source& source, const std::string& line) {
   std::istringstream words(line);
   std::string command;
   int index = -1;
   Action action;
   words >> command >> index;
+  if (command == "changing" && words && index >= 0) {
+    SetChanging(source, index);
+    return;
+  }
   if (command != "picture") {
     words >> action.x >> action.y;
   }
@@ -473,9 +491,7 @@ int main(int argc, char** argv) {
   }
   pw_loop_add_io(loop, STDIN_FILENO, SPA_IO_IN | SPA_IO_HUP, false, OnInput, &source);
   if (fps > 0) {
-    spa_source* timer = pw_loop_add_timer(loop, OnTick, &source);
-    timespec interval{0, 1000000000L / fps};
-    pw_loop_update_timer(loop, timer, &interval, &interval, false);
+    SetChanging(source, fps);
   }
   pw_main_loop_run(source.loop);
 
