@@ -26,11 +26,14 @@ ScreenAccess ChooseScreenAccess(std::string_view forced, std::string_view sessio
   if (forced == "picker") {
     return ScreenAccess::DesktopPicker;
   }
+  if (forced == "screencast") {
+    return ScreenAccess::ScreenCast;
+  }
   if (sessionType == "x11") {
     return ScreenAccess::LiveSampling;
   }
   if (sessionType == "wayland" || !waylandDisplay.empty()) {
-    return ScreenAccess::DesktopPicker;
+    return ScreenAccess::ScreenCast;
   }
   return ScreenAccess::LiveSampling;
 }

@@ -13,12 +13,16 @@ enum class ScreenAccess {
   // Enter asks the desktop's own colour picker, as a Wayland session lets no client read the
   // screen, not even through XWayland.
   DesktopPicker,
+  // The sampler reads the desktop's screen cast (the portal's ScreenCast and PipeWire), which a
+  // Wayland session offers once the user allows it; where it cannot, the desktop's picker.
+  ScreenCast,
 };
 
 // The way for a session described by three environment values, each empty when unset:
-// `forced` ("live" or "picker", for testing; anything else is ignored), the session type
-// (XDG_SESSION_TYPE) and the Wayland display (WAYLAND_DISPLAY). A session type of "x11" or
-// "wayland" decides; without one, a Wayland display means Wayland.
+// `forced` ("live", "picker" or "screencast", for testing; anything else is ignored), the
+// session type (XDG_SESSION_TYPE) and the Wayland display (WAYLAND_DISPLAY). A session type of
+// "x11" or "wayland" decides; without one, a Wayland display means Wayland, whose way is the
+// screen cast.
 ScreenAccess ChooseScreenAccess(std::string_view forced, std::string_view sessionType,
                                 std::string_view waylandDisplay);
 

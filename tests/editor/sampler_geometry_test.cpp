@@ -248,10 +248,10 @@ INSTANTIATE_TEST_SUITE_P(
     Sessions, SessionAccess,
     ::testing::Values(
         SessionCase{"X11Session", "", "x11", "", ScreenAccess::LiveSampling},
-        SessionCase{"WaylandSession", "", "wayland", "wayland-0", ScreenAccess::DesktopPicker},
-        SessionCase{"WaylandSessionTypeAlone", "", "wayland", "", ScreenAccess::DesktopPicker},
+        SessionCase{"WaylandSession", "", "wayland", "wayland-0", ScreenAccess::ScreenCast},
+        SessionCase{"WaylandSessionTypeAlone", "", "wayland", "", ScreenAccess::ScreenCast},
         SessionCase{"WaylandDisplayWithoutSessionType", "", "", "wayland-0",
-                    ScreenAccess::DesktopPicker},
+                    ScreenAccess::ScreenCast},
         SessionCase{"X11SessionWithAStrayWaylandDisplay", "", "x11", "wayland-1",
                     ScreenAccess::LiveSampling},
         SessionCase{"NoSessionAtAll", "", "", "", ScreenAccess::LiveSampling},
@@ -259,6 +259,9 @@ INSTANTIATE_TEST_SUITE_P(
         SessionCase{"ForcedLiveOnWayland", "live", "wayland", "wayland-0",
                     ScreenAccess::LiveSampling},
         SessionCase{"ForcedPickerOnX11", "picker", "x11", "", ScreenAccess::DesktopPicker},
+        SessionCase{"ForcedPickerOnWayland", "picker", "wayland", "wayland-0",
+                    ScreenAccess::DesktopPicker},
+        SessionCase{"ForcedScreenCastOnX11", "screencast", "x11", "", ScreenAccess::ScreenCast},
         SessionCase{"UnknownForcingIsIgnored", "portal", "x11", "", ScreenAccess::LiveSampling}),
     [](const auto& info) { return info.param.name; });
 

@@ -30,6 +30,7 @@
 #include "editor/palette_image.h"
 #include "editor/qt/qt_color.h"
 #include "editor/qt/qt_color_table_user.h"
+#include "editor/qt/screen_cast_source.h"
 #include "editor/window_texts.h"
 
 namespace velmora {
@@ -140,27 +141,43 @@ class ChannelEdit : public QLineEdit {
 }  // namespace
 
 CDialogMain::CDialogMain(std::string documentsFolder, ScreenSource& screen, QWidget* parent)
-    : CDialogMain(std::move(documentsFolder), nullptr, &screen, nullptr, parent) {}
+    : CDialogMain(std::move(documentsFolder), nullptr, &screen, nullptr, nullptr, parent) {}
 
 CDialogMain::CDialogMain(std::string documentsFolder, ColorTableUser& user, ScreenSource& screen,
                          QWidget* parent)
-    : CDialogMain(std::move(documentsFolder), &user, &screen, nullptr, parent) {}
+    : CDialogMain(std::move(documentsFolder), &user, &screen, nullptr, nullptr, parent) {}
 
 CDialogMain::CDialogMain(std::string documentsFolder, PortalColorPicker& picker, QWidget* parent)
-    : CDialogMain(std::move(documentsFolder), nullptr, nullptr, &picker, parent) {}
+    : CDialogMain(std::move(documentsFolder), nullptr, nullptr, &picker, nullptr, parent) {}
 
 CDialogMain::CDialogMain(std::string documentsFolder, ColorTableUser& user,
                          PortalColorPicker& picker, QWidget* parent)
-    : CDialogMain(std::move(documentsFolder), &user, nullptr, &picker, parent) {}
+    : CDialogMain(std::move(documentsFolder), &user, nullptr, &picker, nullptr, parent) {}
+
+CDialogMain::CDialogMain(std::string documentsFolder, ScreenCastSource& cast,
+                         PortalColorPicker& picker, QWidget* parent)
+    : CDialogMain(std::move(documentsFolder), nullptr, nullptr, &picker, &cast, parent) {}
+
+CDialogMain::CDialogMain(std::string documentsFolder, ColorTableUser& user, ScreenCastSource& cast,
+                         PortalColorPicker& picker, QWidget* parent)
+    : CDialogMain(std::move(documentsFolder), &user, nullptr, &picker, &cast, parent) {}
 
 CDialogMain::CDialogMain(std::string documentsFolder, ColorTableUser* givenUser,
-                         ScreenSource* screen, PortalColorPicker* picker, QWidget* parent)
+                         ScreenSource* screen, PortalColorPicker* picker, ScreenCastSource* cast,
+                         QWidget* parent)
     : QDialog(parent),
       documentsFolder(std::move(documentsFolder)),
       ownUser(givenUser != nullptr ? nullptr : std::make_unique<QtColorTableUser>(this)),
       user(givenUser != nullptr ? *givenUser : *ownUser),
       screen(screen),
       picker(picker) {
+  if (cast != nullptr) {
+    // The cast is the screen; its picker waits until the desktop gives no cast.
+    screenCast = cast;
+    this->screen = cast;
+    castFallback = picker;
+    this->picker = nullptr;
+  }
   setWindowTitle(QString::fromLatin1(Template::kCaption.data(),
                                      static_cast<qsizetype>(Template::kCaption.size())));
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
@@ -334,6 +351,8 @@ void CDialogMain::OnInitDialog() {
   colorPanelArea = ToQRect(kColorPanelArea);
   if (picker) {
     SetUpPicker();
+  } else if (screenCast) {
+    SetUpScreenCast();
   } else {
     timerId = startTimer(kSamplerPeriodMs);
   }
@@ -373,6 +392,8 @@ void CDialogMain::mousePressEvent(QMouseEvent* event) {
       PickScreenColor(at);
     } else if (picker && SamplerViewArea().contains(at)) {
       StartPick();
+    } else if (screenCast && SamplerViewArea().contains(at)) {
+      OpenScreenCastOnRequest();
     }
   }
   QDialog::mousePressEvent(event);

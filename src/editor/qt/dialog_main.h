@@ -29,6 +29,7 @@ namespace velmora {
 
 class PortalColorPicker;
 class QtColorTableUser;
+class ScreenCastSource;
 class ScreenSource;
 
 // The dialog of 606 x 544 client pixels. Every control sits at its template place in dialog
@@ -51,6 +52,12 @@ class CDialogMain : public QDialog {
               QWidget* parent = nullptr);
   CDialogMain(std::string documentsFolder, ColorTableUser& user, PortalColorPicker& picker,
               QWidget* parent = nullptr);
+  // The same on a desktop's screen cast: the view shows each frame of `cast` as it comes, and
+  // where the desktop gives none, `picker` takes over as above.
+  CDialogMain(std::string documentsFolder, ScreenCastSource& cast, PortalColorPicker& picker,
+              QWidget* parent = nullptr);
+  CDialogMain(std::string documentsFolder, ColorTableUser& user, ScreenCastSource& cast,
+              PortalColorPicker& picker, QWidget* parent = nullptr);
   ~CDialogMain() override;
 
   const ColorTableModel& TableModel() const { return tableModel; }
@@ -119,6 +126,16 @@ class CDialogMain : public QDialog {
   void OnColorPicked(ColorValue color);
   void OnPickerAvailability(bool available);
 
+  // The desktop's screen cast (screen_cast_view.cpp).
+  void SetUpScreenCast();
+  // Opens the cast on a click on the view or Enter while none runs; false when the click or
+  // the key is left to the sampler.
+  bool OpenScreenCastOnRequest();
+  void OnScreenCastState();
+  void OnScreenCastFrame();
+  void OnSamplerBoxToggled(bool checked);
+  void FallBackToPicker();
+
   // Copy and paste of colours as CSS text (copy_paste.cpp).
   // Whether `key`, sent to `receiver`, was a copy or paste key that served the new colour.
   bool OnClipboardKey(QObject* receiver, const QKeyEvent& key);
@@ -130,15 +147,20 @@ class CDialogMain : public QDialog {
 
   // Without a `user`, the Qt boxes over this dialog.
   CDialogMain(std::string documentsFolder, ColorTableUser* user, ScreenSource* screen,
-              PortalColorPicker* picker, QWidget* parent);
+              PortalColorPicker* picker, ScreenCastSource* cast, QWidget* parent);
 
   const std::string documentsFolder;
   // The Qt boxes over this dialog, unless a user was given.
   std::unique_ptr<QtColorTableUser> ownUser;
   ColorTableUser& user;
-  // Exactly one of the two is set.
-  ScreenSource* const screen;
-  PortalColorPicker* const picker;
+  // Exactly one of the two is set; a screen cast that the desktop refuses gives way to its
+  // fallback picker.
+  ScreenSource* screen;
+  PortalColorPicker* picker;
+  // The screen cast that `screen` reads, and the picker that takes over where the desktop gives
+  // no screen cast.
+  ScreenCastSource* screenCast = nullptr;
+  PortalColorPicker* castFallback = nullptr;
 
   int timerId = 0;
   QRect samplerSource;

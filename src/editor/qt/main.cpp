@@ -2,6 +2,7 @@
 #include <QApplication>
 #include <QDBusConnection>
 #include <QFile>
+#include <QSettings>
 #include <QStandardPaths>
 #include <QStyleFactory>
 #include <cstdlib>
@@ -10,12 +11,13 @@
 
 #include "editor/qt/dialog_main.h"
 #include "editor/qt/portal_color_picker.h"
+#include "editor/qt/screen_cast_source.h"
 #include "editor/qt/x11_screen_source.h"
 #include "editor/screen_access.h"
 
 namespace velmora {
 
-// VELMORA_SCREEN=live or =picker forces one way, for testing.
+// VELMORA_SCREEN=live, =picker or =screencast forces one way, for testing.
 ScreenAccess SessionScreenAccess() {
   return ChooseScreenAccess(qgetenv("VELMORA_SCREEN").toStdString(),
                             qgetenv("XDG_SESSION_TYPE").toStdString(),
@@ -36,28 +38,38 @@ class CMainApp : public QApplication {
     const std::string documentsFolder =
         QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
             .toStdString();
+    // The screen cast's permission: ~/.config/Plumvantor/Velmora.conf, as Quorlin keeps its
+    // settings beside it; the colour table stays Velmora's only file in the documents folder.
+    QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Plumvantor"),
+                       applicationName());
     X11ScreenSource screen;
     std::optional<PortalColorPicker> picker;
-    if (SessionScreenAccess() == ScreenAccess::DesktopPicker) {
+    std::optional<ScreenCastSource> cast;
+    const ScreenAccess access = SessionScreenAccess();
+    if (access != ScreenAccess::LiveSampling) {
       picker.emplace(QDBusConnection::sessionBus());
     }
-    const auto owned = picker ? std::make_unique<CDialogMain>(documentsFolder, *picker)
-                              : std::make_unique<CDialogMain>(documentsFolder, screen);
+    if (access == ScreenAccess::ScreenCast) {
+      cast.emplace(QDBusConnection::sessionBus(), settings);
+    }
+    const auto owned = cast     ? std::make_unique<CDialogMain>(documentsFolder, *cast, *picker)
+                       : picker ? std::make_unique<CDialogMain>(documentsFolder, *picker)
+                                : std::make_unique<CDialogMain>(documentsFolder, screen);
     CDialogMain& dialog = *owned;
     dialog.exec();
     return 0;
   }
 };
 
-// Under Wayland, Velmora picks through the portal and runs as a Wayland client where Qt can,
-// through XWayland otherwise. Live sampling forced there needs X11, which then shows the X11
-// windows only.
+// Under Wayland, Velmora reads the screen cast or picks through the portal and runs as a Wayland
+// client where Qt can, through XWayland otherwise. Live sampling forced there needs X11, which
+// then shows the X11 windows only.
 void ChoosePlatform(ScreenAccess access) {
   if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ||
       qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
     return;
   }
-  if (access == ScreenAccess::DesktopPicker) {
+  if (access != ScreenAccess::LiveSampling) {
     qputenv("QT_QPA_PLATFORM", "wayland;xcb");
   } else if (!qEnvironmentVariableIsEmpty("DISPLAY")) {
     qputenv("QT_QPA_PLATFORM", "xcb");

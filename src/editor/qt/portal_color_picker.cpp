@@ -6,6 +6,8 @@
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QDBusVariant>
+#include <QGuiApplication>
+#include <QWidget>
 
 #include "editor/screen_access.h"
 
@@ -40,6 +42,13 @@ std::optional<ColorValue> PickedColor(const QVariantMap& results) {
 }
 
 }  // namespace
+
+QString PortalParentWindow(QWidget& window) {
+  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+    return QStringLiteral("x11:") + QString::number(window.winId(), 16);
+  }
+  return {};
+}
 
 PortalColorPicker::PortalColorPicker(QDBusConnection bus, QObject* parent)
     : QObject(parent), bus(std::move(bus)) {}

@@ -11,7 +11,14 @@
 
 #include "colortable/color_table.h"
 
+class QWidget;
+
 namespace velmora {
+
+// The portal's identifier of the top-level window `window`: "x11:" and its hexadecimal id on
+// X11; empty on Wayland, where a window has none without an export protocol that Qt does not
+// offer, and the portal accepts an empty one.
+QString PortalParentWindow(QWidget& window);
 
 class PortalColorPicker : public QObject {
   Q_OBJECT

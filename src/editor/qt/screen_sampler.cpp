@@ -1,5 +1,4 @@
 #include <QCheckBox>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -54,15 +53,6 @@ QColor TextColorOn(const QColor& background) {
   return lightness >= 128 ? Qt::black : Qt::white;
 }
 
-// The portal's identifier of a top-level window; a Wayland window has none without an export
-// protocol that Qt does not offer, and the portal accepts an empty one.
-QString PortalParentWindow(QWidget& window) {
-  if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-    return QStringLiteral("x11:") + QString::number(window.winId(), 16);
-  }
-  return {};
-}
-
 const QString kPickHint = QStringLiteral("Press Enter to pick a colour from the screen");
 const QString kNoPicker = QStringLiteral("The desktop portal offers no colour picker");
 
@@ -92,7 +82,9 @@ void CDialogMain::DrawSampler(QPainter& painter) {
       // unblended, also on a scaled display, where the square's pixels are physical ones.
       painter.drawImage(view, BlockImage(*block));
     } else {
-      DrawUnreadable(painter, view, QStringLiteral("Screen cannot be read"));
+      // Where a line of text lies over the view, it says what the view waits for.
+      DrawUnreadable(painter, view,
+                     samplerMessage ? QString() : QStringLiteral("Screen cannot be read"));
     }
     DrawRectangleOutline(painter, layout.marker, kSamplerPen, Qt::black);
   } else {
@@ -131,6 +123,9 @@ void CDialogMain::TakeSampledColor() {
   // Where no client may read the screen, Enter asks the desktop's picker instead.
   if (picker) {
     StartPick();
+    return;
+  }
+  if (screenCast && OpenScreenCastOnRequest()) {
     return;
   }
   if (!screenReadable) {

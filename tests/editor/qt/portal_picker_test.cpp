@@ -11,10 +11,8 @@
 #include <QDBusObjectPath>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProcess>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <deque>
@@ -22,6 +20,7 @@
 
 #include "editor/qt/portal_color_picker.h"
 #include "editor/qt/qt_color.h"
+#include "support/private_session_bus.h"
 #include "support/qt_test_main.h"
 #include "support/velmora/window_under_test.h"
 
@@ -60,41 +59,6 @@ const QString kPortalService = QStringLiteral("org.freedesktop.portal.Desktop");
 const QString kPortalObject = QStringLiteral("/org/freedesktop/portal/desktop");
 const QString kPickHint = QStringLiteral("Press Enter to pick a colour from the screen");
 const QString kNoPicker = QStringLiteral("The desktop portal offers no colour picker");
-
-// A session bus of this test's own, which starts no service on demand, so that a portal
-// installed on the machine never answers.
-class PrivateBus {
- public:
-  PrivateBus() {
-    const QString config = folder.filePath(QStringLiteral("bus.conf"));
-    QFile file(config);
-    if (!file.open(QIODevice::WriteOnly)) {
-      return;
-    }
-    file.write(QStringLiteral("<busconfig><type>session</type>"
-                              "<listen>unix:dir=%1</listen><auth>EXTERNAL</auth>"
-                              "<policy context=\"default\"><allow send_destination=\"*\"/>"
-                              "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy>"
-                              "</busconfig>")
-                   .arg(folder.path())
-                   .toUtf8());
-    file.close();
-    daemon.start(QStringLiteral("dbus-daemon"),
-                 {QStringLiteral("--config-file=") + config, QStringLiteral("--nofork"),
-                  QStringLiteral("--print-address=1")});
-    while (daemon.waitForReadyRead(10000) && !daemon.canReadLine()) {
-    }
-    address = QString::fromUtf8(daemon.readLine()).trimmed();
-  }
-  ~PrivateBus() {
-    daemon.kill();
-    daemon.waitForFinished();
-  }
-
-  QTemporaryDir folder;
-  QProcess daemon;
-  QString address;
-};
 
 // One scripted answer to PickColor.
 struct Answer {
@@ -219,7 +183,7 @@ class PortalPickerTest : public QObject {
   Q_OBJECT
 
  private:
-  std::unique_ptr<PrivateBus> privateBus;
+  std::unique_ptr<lumen_test::PrivateSessionBus> privateBus;
   std::optional<QDBusConnection> appBus;
   std::optional<QDBusConnection> portalBus;
   std::unique_ptr<FakePortal> portal;
@@ -248,15 +212,15 @@ class PortalPickerTest : public QObject {
  private slots:
   void initTestCase() {
     qDBusRegisterMetaType<UnitColor>();
-    privateBus = std::make_unique<PrivateBus>();
-    QVERIFY2(!privateBus->address.isEmpty(), "dbus-daemon did not start");
+    privateBus = std::make_unique<lumen_test::PrivateSessionBus>();
+    QVERIFY2(!privateBus->Address().isEmpty(), "dbus-daemon did not start");
   }
 
   void init() {
     ++connections;
-    appBus = QDBusConnection::connectToBus(privateBus->address,
+    appBus = QDBusConnection::connectToBus(privateBus->Address(),
                                            QStringLiteral("velmora%1").arg(connections));
-    portalBus = QDBusConnection::connectToBus(privateBus->address,
+    portalBus = QDBusConnection::connectToBus(privateBus->Address(),
                                               QStringLiteral("portal%1").arg(connections));
     QVERIFY(appBus->isConnected());
     QVERIFY(portalBus->isConnected());
