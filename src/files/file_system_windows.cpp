@@ -121,6 +121,15 @@ bool MayPassSoon(DWORD error) {
 
 enum class PutResult { Done, Failed, OldFileGone };
 
+// Whether the file at `target` can be opened as ReplaceFileW opens the file it replaces; the
+// system's error otherwise. Asked first, so that a held file is waited for without a failed
+// replacement each time (some implementations leave a backup file behind after each).
+DWORD ReplaceableError(const std::wstring& target) {
+  const FileHandle file(CreateFileW(target.c_str(), GENERIC_READ | DELETE | SYNCHRONIZE, kShareAll,
+                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+  return file.valid() ? ERROR_SUCCESS : GetLastError();
+}
+
 // Puts the finished temporary file in the target's place. An existing file is replaced by
 // ReplaceFileW, which gives the new version the old one's access list, attributes, alternate
 // streams and encryption (a rename would drop them); a missing one is created by a rename that
@@ -132,7 +141,9 @@ PutResult PutInPlace(const std::wstring& temp, const std::wstring& target) {
     DWORD error = ERROR_SUCCESS;
     const bool exists = GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES ||
                         !IsMissing(GetLastError());
-    if (exists) {
+    if (exists && (error = ReplaceableError(target)) != ERROR_SUCCESS) {
+      // Held: waited for below.
+    } else if (exists) {
       // Merge errors (an access list that a network share does not take) do not stop the save.
       if (ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
                        nullptr, nullptr)) {

@@ -29,6 +29,24 @@ using lumen_test::ReadBytes;
 using lumen_test::TempFolder;
 using lumen_test::WriteBytes;
 
+// The names in `folder`, listed through the long form of its path, which std::filesystem does not
+// take beyond 260 characters.
+std::vector<std::string> LongNamesIn(const std::string& folder) {
+  std::vector<std::string> names;
+  WIN32_FIND_DATAW found;
+  const HANDLE search = FindFirstFileW((SystemPathOf(folder) + L"\\*").c_str(), &found);
+  if (search == INVALID_HANDLE_VALUE)
+    return names;
+  do {
+    const std::wstring name = found.cFileName;
+    if (name != L"." && name != L"..")
+      names.push_back(Utf8FromWide(name));
+  } while (FindNextFileW(search, &found));
+  FindClose(search);
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 std::string ContentOf(const std::string& path) {
   std::string content;
   EXPECT_EQ(ReadWholeFile(path, content), ReadOutcome::Read) << path;
@@ -136,7 +154,7 @@ TEST(LongPaths, AFileBeyond260CharactersIsCreatedReadAndReplaced) {
   EXPECT_EQ(ContentOf(path), "old");
   ASSERT_EQ(ReplaceFileAtomically(path, "new"), SaveOutcome::Saved);
   EXPECT_EQ(ContentOf(path), "new");
-  EXPECT_EQ(NamesIn(path.substr(0, path.rfind('\\'))),
+  EXPECT_EQ(LongNamesIn(path.substr(0, path.rfind('\\'))),
             std::vector<std::string>{std::string(60, 'f') + ".css"});
 }
 
@@ -282,14 +300,14 @@ TEST(ReplacedFile, KeepsItsOwnAccessList) {
   TempFolder folder;
   const std::string path = folder / "page.html";
   WriteBytes(path, "old");
-  const std::optional<std::wstring> before = AccessListOf(path);
-  if (!SetAccessList(path, L"D:P(A;;FA;;;WD)(A;;FR;;;BU)") || AccessListOf(path) == before)
-    GTEST_SKIP() << "the system keeps no access list of its own on this file (Wine without "
-                    "extended attributes on the file system)";
-  const std::optional<std::wstring> own = AccessListOf(path);
+  const wchar_t* const own = L"D:P(A;;FA;;;WD)(A;;FR;;;BU)";
+  if (!SetAccessList(path, own) || AccessListOf(path) != std::wstring(own))
+    GTEST_SKIP() << "the system does not keep this access list as set (Wine derives one from the "
+                    "file's Unix permissions): "
+                 << Utf8FromWide(AccessListOf(path).value_or(L"none"));
   ASSERT_EQ(ReplaceFileAtomically(path, "new"), SaveOutcome::Saved);
   EXPECT_EQ(ReadBytes(path), "new");
-  EXPECT_EQ(AccessListOf(path), own);
+  EXPECT_EQ(AccessListOf(path), std::wstring(own));
 }
 
 TEST(ReplacedFile, KeepsItsAlternateStreams) {
