@@ -49,7 +49,8 @@ class TextPositions {
   std::vector<std::size_t> lineStarts_{0};
 };
 
-// One mapping of a map: a generated column and, unless `source` is negative, the original place.
+// One mapping of a map: a generated column and, unless `source` is negative, the place in the
+// source that it comes from.
 struct MapSegment {
   std::int64_t column = 0;
   std::int64_t source = -1;
