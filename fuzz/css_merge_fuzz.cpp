@@ -19,6 +19,9 @@
 #include "cssmerge/css_reading.h"
 #include "cssmerge/drop_report.h"
 #include "cssmerge/file_paths.h"
+#include "cssmerge/hashed_name.h"
+#include "cssmerge/merged_output.h"
+#include "cssmerge/source_map.h"
 #include "cssmerge/structured_sheet.h"
 #include "cssmerge/style_sheet.h"
 #include "fuzz_check.h"
@@ -99,6 +102,28 @@ void CheckDropReport(const quorlin::MergeState& state) {
 std::string ReadFile(const std::string& path) {
   std::ifstream file(path, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+}
+
+// The same objects saved again with a source map beside them (the sheets' own map comments, data:
+// URLs among them, composed through): the output names the map in its last comment, and the map
+// reads back as a map.
+void CheckSourceMap(quorlin::MergeState& state, bool anyObject) {
+  const std::string plainOutput = state.outputPath;
+  state.outputPath = quorlin::FolderOfPath(plainOutput) + "mapped.css";
+  state.outputOptions.sourceMap = true;
+  lumen_test::RecordingLog log;
+  const bool saved = quorlin::SaveMergedCss(state, log);
+  Require(saved == anyObject, "the save with a map fails only for an empty text");
+  if (saved) {
+    const std::string mapPath = quorlin::SourceMapPathFor(state.outputPath);
+    Require(ReadFile(state.outputPath).ends_with(quorlin::MapCommentFor(mapPath)),
+            "the output ends with its map's comment");
+    quorlin::InputSourceMap map;
+    Require(quorlin::ParseSourceMap(ReadFile(mapPath), quorlin::FolderOfPath(mapPath), map),
+            "the map reads back");
+  }
+  state.outputOptions.sourceMap = false;
+  state.outputPath = plainOutput;
 }
 
 // True when every bracket of the CSS text closes the innermost open one and the text ends with
@@ -305,6 +330,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const bool saved = quorlin::SaveMergedCss(state, log);
   Require(saved == !expected.empty(), "the save fails only for an empty text");
   Require(ReadFile(state.outputPath) == expected, "the file holds the merged objects' texts");
+  CheckSourceMap(state, !expected.empty());
 
   std::vector<std::string> paths;
   std::vector<bool> inOutputFolder;
