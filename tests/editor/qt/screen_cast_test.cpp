@@ -181,7 +181,9 @@ class ScreenCastTest : public QObject {
   void CheckView(const CastLayout& layout, PixelPoint origin, PixelPoint pointer,
                  int generation = 0) {
     const ColorValue underPointer = ExpectedColor(layout, pointer, generation);
-    QTRY_COMPARE(SampledFields(*dialog), FieldsOf(underPointer));
+    // A buffer crosses two processes and a thread; the sanitizers' build on a busy machine may
+    // take seconds for it.
+    QTRY_COMPARE_WITH_TIMEOUT(SampledFields(*dialog), FieldsOf(underPointer), 15000);
     const QImage image = Grab(*dialog);
     for (int row = 0; row < 20; ++row) {
       for (int column = 0; column < 20; ++column) {
