@@ -1,9 +1,10 @@
 #include <windows.h>
 
+#include <memory>
 #include <vector>
 
-#include "files/windows_path.h"
 #include "files/folder_watch.h"
+#include "files/windows_path.h"
 
 namespace lumen {
 namespace {
@@ -35,7 +36,7 @@ class DirectoryChangesWatch : public FolderWatch {
  public:
   ~DirectoryChangesWatch() override {
     SetConsoleCtrlHandler(OnConsoleControl, FALSE);
-    for (WatchedFolder* watched : folders_) {
+    for (const std::unique_ptr<WatchedFolder>& watched : folders_) {
       if (watched->folder != INVALID_HANDLE_VALUE) {
         CancelIo(watched->folder);
         DWORD ignored = 0;
@@ -44,13 +45,13 @@ class DirectoryChangesWatch : public FolderWatch {
       }
       if (watched->overlapped.hEvent != nullptr)
         CloseHandle(watched->overlapped.hEvent);
-      delete watched;
     }
   }
 
   bool Add(const std::string& path) {
-    auto* watched = new WatchedFolder;
-    folders_.push_back(watched);
+    // Each folder's buffer and OVERLAPPED stay where they are while the system writes to them.
+    folders_.push_back(std::make_unique<WatchedFolder>());
+    WatchedFolder* watched = folders_.back().get();
     watched->folder = CreateFileW(
         SystemPathOf(path).c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
         nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
@@ -61,7 +62,7 @@ class DirectoryChangesWatch : public FolderWatch {
 
   WatchEvent Wait(int milliseconds) override {
     std::vector<HANDLE> handles{stopEvent};
-    for (WatchedFolder* watched : folders_)
+    for (const std::unique_ptr<WatchedFolder>& watched : folders_)
       handles.push_back(watched->overlapped.hEvent);
     const DWORD result =
         WaitForMultipleObjects(static_cast<DWORD>(handles.size()), handles.data(), FALSE,
@@ -72,7 +73,7 @@ class DirectoryChangesWatch : public FolderWatch {
       return WatchEvent::StopRequested;
     if (result < WAIT_OBJECT_0 + 1 || result >= WAIT_OBJECT_0 + handles.size())
       return WatchEvent::Failed;
-    WatchedFolder* watched = folders_[result - WAIT_OBJECT_0 - 1];
+    WatchedFolder* watched = folders_[result - WAIT_OBJECT_0 - 1].get();
     DWORD bytes = 0;
     GetOverlappedResult(watched->folder, &watched->overlapped, &bytes, FALSE);
     // What changed is not read: the caller looks at the files themselves.
@@ -80,7 +81,7 @@ class DirectoryChangesWatch : public FolderWatch {
   }
 
  private:
-  std::vector<WatchedFolder*> folders_;
+  std::vector<std::unique_ptr<WatchedFolder>> folders_;
 };
 
 }  // namespace
