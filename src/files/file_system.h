@@ -42,7 +42,8 @@ ReadOutcome ReadWholeFile(const std::string& path, ByteBuffer& content,
 // in the file's place by Commit, so that the file is always whole, old or new. Through a symbolic
 // link the file it points to is replaced. A replaced file keeps what it was apart from its bytes:
 // on POSIX systems its permissions, group and owner (as far as the process may set them) and
-// extended attributes; on Windows its attributes, access list, alternate streams and encryption.
+// extended attributes; on Windows its attributes, access list, creation time, alternate streams
+// and encryption. Either way the new version takes the file's place by one rename.
 // A new file gets what the umask (on Windows the folder's inherited access rules) gives. The
 // temporary file is hidden: "." and at most the first 64 bytes of the target's name, ".", and six
 // random characters (on Windows a unique suffix and ".tmp").
@@ -79,6 +80,7 @@ class FileReplacement {
   std::string temp_;
 #ifdef _WIN32
   void* file_ = nullptr;  // the temporary file's handle; null when there is none
+  bool replacesFile_ = false;  // a file was there to take the metadata from
 #else
   int fd_ = -1;
 #endif

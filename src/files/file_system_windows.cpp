@@ -2,6 +2,8 @@
 // functions in their long form; file contents are bytes, never translated.
 #include <windows.h>
 
+#include <aclapi.h>
+
 #include <algorithm>
 #include <atomic>
 #include <utility>
@@ -113,61 +115,78 @@ bool IsMissing(DWORD error) {
 }
 
 // What another program's handle on the file answers for a while: a scanner, an indexer or a sync
-// client that opened it without sharing.
+// client that opened it without letting it be replaced.
 bool MayPassSoon(DWORD error) {
   return error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
-         error == ERROR_ACCESS_DENIED || error == ERROR_UNABLE_TO_REMOVE_REPLACED;
+         error == ERROR_ACCESS_DENIED;
 }
 
-enum class PutResult { Done, Failed, OldFileGone };
-
-// Whether the file at `target` can be opened as ReplaceFileW opens the file it replaces; the
-// system's error otherwise. Asked first, so that a held file is waited for without a failed
-// replacement each time (some implementations leave a backup file behind after each).
-DWORD ReplaceableError(const std::wstring& target) {
-  const FileHandle file(CreateFileW(target.c_str(), GENERIC_READ | DELETE | SYNCHRONIZE, kShareAll,
-                                    nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-  return file.valid() ? ERROR_SUCCESS : GetLastError();
+// Gives the new version, still open as `temp`, the replaced file's own access list (protected
+// from the folder's or not, as it was) and creation time; each only where the system lets it be
+// read and set, as on a share that keeps no access lists.
+void TakeOverSecurityAndTimes(const std::wstring& target, HANDLE temp) {
+  PSECURITY_DESCRIPTOR descriptor = nullptr;
+  PACL list = nullptr;
+  if (GetNamedSecurityInfoW(target.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr,
+                            nullptr, &list, nullptr, &descriptor) == ERROR_SUCCESS) {
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    GetSecurityDescriptorControl(descriptor, &control, &revision);
+    const SECURITY_INFORMATION what =
+        DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED)
+                                         ? PROTECTED_DACL_SECURITY_INFORMATION
+                                         : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    SetSecurityInfo(temp, SE_FILE_OBJECT, what, nullptr, nullptr, list, nullptr);
+    LocalFree(descriptor);
+  }
+  const FileHandle old(CreateFileW(target.c_str(), FILE_READ_ATTRIBUTES, kShareAll, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr));
+  FILETIME created;
+  if (old.valid() && GetFileTime(old.get(), &created, nullptr, nullptr))
+    SetFileTime(temp, &created, nullptr, nullptr);
 }
 
-// Puts the finished temporary file in the target's place. An existing file is replaced by
-// ReplaceFileW, which gives the new version the old one's access list, attributes, alternate
-// streams and encryption (a rename would drop them); a missing one is created by a rename that
-// never replaces a file that appeared meanwhile. A file that another program holds is tried again
-// for a short while.
-PutResult PutInPlace(const std::wstring& temp, const std::wstring& target) {
+// Copies the replaced file's alternate data streams (a download's zone, a tool's own data) to
+// the new version. False when one was there and could not be copied.
+bool CopyAlternateStreams(const std::wstring& target, const std::wstring& temp) {
+  WIN32_FIND_STREAM_DATA stream;
+  const HANDLE search = FindFirstStreamW(target.c_str(), FindStreamInfoStandard, &stream, 0);
+  if (search == INVALID_HANDLE_VALUE)
+    return true;  // none, or a file system that has no streams
+  bool copied = true;
+  std::string bytes;
+  do {
+    const std::wstring name = stream.cStreamName;  // ":name:$DATA"; "::$DATA" is the file itself
+    if (name == L"::$DATA")
+      continue;
+    bytes.resize(static_cast<std::size_t>(std::max<LONGLONG>(stream.StreamSize.QuadPart, 0)));
+    const FileHandle from(CreateFileW((target + name).c_str(), GENERIC_READ, kShareAll, nullptr,
+                                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const FileHandle to(CreateFileW((temp + name).c_str(), GENERIC_WRITE, 0, nullptr,
+                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    DWORD read = 0;
+    copied = copied && from.valid() && to.valid() &&
+             (bytes.empty() ||
+              (ReadFile(from.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read,
+                        nullptr) &&
+               read == bytes.size() && WriteAll(to.get(), bytes)));
+  } while (FindNextStreamW(search, &stream));
+  FindClose(search);
+  return copied;
+}
+
+// Puts the finished temporary file in the target's place with one rename, written through to the
+// disk before it returns, so that the file is whole, old or new, also when the process is ended
+// at any moment. A file that another program holds is tried again for a short while.
+bool PutInPlace(const std::wstring& temp, const std::wstring& target) {
   const ULONGLONG giveUp = GetTickCount64() + kHeldFileWaitMilliseconds;
-  for (;;) {
-    DWORD error = ERROR_SUCCESS;
-    const bool exists = GetFileAttributesW(target.c_str()) != INVALID_FILE_ATTRIBUTES ||
-                        !IsMissing(GetLastError());
-    if (exists && (error = ReplaceableError(target)) != ERROR_SUCCESS) {
-      // Held: waited for below.
-    } else if (exists) {
-      // Merge errors (an access list that a network share does not take) do not stop the save.
-      if (ReplaceFileW(target.c_str(), temp.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS,
-                       nullptr, nullptr)) {
-        return PutResult::Done;
-      }
-      error = GetLastError();
-      if (error == ERROR_UNABLE_TO_MOVE_REPLACEMENT) {
-        // The old file is gone and the new version did not take its name: the new version is
-        // now the only copy, so it must reach the name, or stay.
-        return MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH)
-                   ? PutResult::Done
-                   : PutResult::OldFileGone;
-      }
-    } else {
-      if (MoveFileExW(temp.c_str(), target.c_str(), MOVEFILE_WRITE_THROUGH))
-        return PutResult::Done;
-      error = GetLastError();
-    }
-    const bool appeared = error == ERROR_ALREADY_EXISTS || error == ERROR_FILE_EXISTS;
-    const bool vanished = exists && IsMissing(error);
-    if (!(appeared || vanished || MayPassSoon(error)) || GetTickCount64() >= giveUp)
-      return PutResult::Failed;
+  while (!MoveFileExW(temp.c_str(), target.c_str(),
+                      MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+    if (!MayPassSoon(GetLastError()) || GetTickCount64() >= giveUp)
+      return false;
     Sleep(kHeldFileRetryMilliseconds);
   }
+  return true;
 }
 
 }  // namespace
@@ -249,13 +268,16 @@ FileReplacement::FileReplacement(const std::string& path) {
   const DWORD kept = attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes & kKeptAttributes;
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::wstring temp = folder + L"." + stem + L"." + UniqueSuffix() + L".tmp";
-    const HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                    kept ? kept : FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr,
+                                    CREATE_NEW, kept ? kept : FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       file_ = file;
       target_ = Utf8FromWide(target);
       folder_ = Utf8FromWide(folder);
       temp_ = Utf8FromWide(temp);
+      replacesFile_ = attributes != INVALID_FILE_ATTRIBUTES;
+      if (replacesFile_)
+        TakeOverSecurityAndTimes(target, file);
       return;
     }
     if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS)
@@ -293,15 +315,17 @@ SaveOutcome FileReplacement::Commit() {
   if (!CloseHandle(file_) || closeFails)
     ok = false;
   file_ = nullptr;
-  const PutResult put = ok && !Injected(FileStep::Rename)
-                            ? PutInPlace(WideFromUtf8(temp_), WideFromUtf8(target_))
-                            : PutResult::Failed;
-  if (put == PutResult::OldFileGone) {
-    // The temporary file holds the only copy: it stays, for the user to find.
-    temp_.clear();
-    return SaveOutcome::WriteFailed;
+  const std::wstring temp = WideFromUtf8(temp_);
+  const std::wstring target = WideFromUtf8(target_);
+  if (ok && replacesFile_) {
+    ok = CopyAlternateStreams(target, temp);
+    // Encrypted stays encrypted; the new version was written plain in a folder that may not be.
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    if (ok && attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_ENCRYPTED))
+      ok = EncryptFileW(temp.c_str()) != 0;
   }
-  if (put == PutResult::Failed) {
+  ok = ok && !Injected(FileStep::Rename) && PutInPlace(temp, target);
+  if (!ok) {
     Discard();
     return SaveOutcome::WriteFailed;
   }
