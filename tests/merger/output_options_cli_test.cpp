@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cssmerge/file_paths.h"
 #include "merger/merge_command.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
@@ -42,6 +43,9 @@ class OutputOptionsCliTest : public ::testing::Test {
   }
 
   std::vector<std::string> DistNames() { return NamesIn(folder_ / "dist"); }
+  // A file of the site as the log and the report name it: joined to the folder as the system
+  // joins paths (with backslashes on Windows).
+  std::string Shown(const std::string& relative) { return JoinToFolder(folder_.path(), relative); }
 
   TempFolder folder_;
   std::ostringstream out_;
@@ -55,7 +59,7 @@ TEST_F(OutputOptionsCliTest, TheHashedNameFollowsTheBytesAndThePagesFollowTheNam
   EXPECT_EQ(bytes, "a{color:red}b{color:blue}");
   // all.HASH.css, HASH being the first 8 digits of the SHA-256 of the bytes (sha256sum's).
   EXPECT_EQ(first[0], "all.04f03362.css");
-  EXPECT_NE(out_.str().find("  Output file: " + folder_.path() + "/dist/" + first[0] + "\n"),
+  EXPECT_NE(out_.str().find("  Output file: " + Shown("dist/" + first[0]) + "\n"),
             std::string::npos);
   EXPECT_EQ(ReadBytes(folder_ / "index.html"),
             "<head><link href=\"dist/" + first[0] + "\"><link href=\"dist/all.css\"></head>");
@@ -91,15 +95,14 @@ TEST_F(OutputOptionsCliTest, APlaceholderTakesTheHashAndTheMapKeepsThePlainName)
                   .ends_with("\n/*# sourceMappingURL=site.css.map */"));
   EXPECT_NE(ReadBytes(folder_ / "dist/site.css.map").find("\"file\":\"" + names[0] + "\""),
             std::string::npos);
-  EXPECT_NE(out_.str().find("  Source map: " + folder_.path() + "/dist/site.css.map\n"),
+  EXPECT_NE(out_.str().find("  Source map: " + Shown("dist/site.css.map") + "\n"),
             std::string::npos);
 }
 
 TEST_F(OutputOptionsCliTest, TheDropReportGoesToItsFileOrAfterTheLog) {
   ASSERT_EQ(Run({"--report-drops", "drops.txt"}), kMergeSucceeded);
-  const std::string report = folder_.path() +
-                             "/css/b.css:1: changes the page: a (kept: " + folder_.path() +
-                             "/css/a.css:1)\n" +
+  const std::string report = Shown("css/b.css") + ":1: changes the page: a (kept: " +
+                             Shown("css/a.css") + ":1)\n" +
                              "Dropped rules: 1 (1 change the page, 0 may change the page, 0 no "
                              "change)\n";
   EXPECT_EQ(ReadBytes(folder_ / "drops.txt"), report);

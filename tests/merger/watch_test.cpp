@@ -81,6 +81,11 @@ class WatchingMerger {
     CloseHandle(out);
     return started;
   }
+  // Whether Stop can ask: a console control event needs a console to go through, which a test
+  // run without one (as under Wine from a script) does not have.
+  static bool CanAskToStop() {
+    return GetConsoleWindow() != nullptr || AttachConsole(ATTACH_PARENT_PROCESS);
+  }
   // Ends it as Ctrl+Break does; its exit status, or -1 when it does not end.
   int Stop() {
     if (!GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, process_.dwProcessId) ||
@@ -119,6 +124,9 @@ class WatchingMerger {
       _exit(127);
     }
     return child_ > 0;
+  }
+  static bool CanAskToStop() {
+    return true;
   }
   // Ends it with SIGTERM; its exit status, or -1 when it does not end by itself.
   int Stop() {
@@ -201,6 +209,9 @@ TEST_F(WatchTest, MergesAgainOnEachChangeOfAnInputAndStopsWhenAsked) {
   WriteBytes(folder_ / "site/b.css", "b{x:6}");
   ASSERT_TRUE(WaitForRuns(5, "a{x:5}b{x:6}")) << Log();
 
+  if (!WatchingMerger::CanAskToStop())
+    GTEST_SKIP() << "no console to send Ctrl+Break through (a run under Wine from a script): the "
+                    "merges were checked, not the stop";
   EXPECT_EQ(merger_.Stop(), 0);
   const std::string log = Log();
   EXPECT_TRUE(log.ends_with("Stopped.\n")) << log;
