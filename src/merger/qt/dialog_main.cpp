@@ -2,12 +2,15 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <algorithm>
 
@@ -19,6 +22,7 @@
 #include "merger/qt/merger_user.h"
 #include "merger/qt/utf8_text.h"
 #include "merger/stored_lists.h"
+#include "merger/window_placement.h"
 
 namespace quorlin {
 
@@ -176,6 +180,23 @@ CDialogMain::CDialogMain(QSettings& settings, MergerUser& user, QWidget* parent)
   connect(htmlList_, &CFileList::DeletePressed, this, &CDialogMain::OnRemoveHtml);
 
   LoadSettings();
+  PlaceFirstWindow();
+}
+
+void CDialogMain::PlaceFirstWindow() {
+  const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+  if (screen == nullptr) {
+    screen = QGuiApplication::primaryScreen();
+  }
+  if (screen == nullptr) {
+    return;
+  }
+  const QRect area = screen->availableGeometry();
+  const QSize frame = frameGeometry().size().expandedTo(size());
+  const ScreenPoint topLeft = CentredTopLeft(
+      {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()},
+      frame.width(), frame.height());
+  move(topLeft.x, topLeft.y);
 }
 
 CDialogMain::~CDialogMain() {

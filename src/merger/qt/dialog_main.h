@@ -68,6 +68,8 @@ class CDialogMain : public QDialog, private MergeRunFrontEnd {
 
   // Appends the UTF-8 paths to `list`.
   void AppendFiles(CFileList* list, const std::vector<std::string>& paths);
+  // Centres the dialog on the work area of the screen that holds the pointer (CentredTopLeft).
+  void PlaceFirstWindow();
   void LoadSettings();
   void SaveSettings();
 

@@ -11,6 +11,7 @@
 #include "merger/win32/merger_user.h"
 #include "merger/win32/registry_settings.h"
 #include "merger/win32/window_text.h"
+#include "merger/window_placement.h"
 
 namespace quorlin {
 namespace {
@@ -35,19 +36,20 @@ void AddSorted(HWND list, const std::string& text) {
   SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lumen::WideFromUtf8(text).c_str()));
 }
 
-// Places `window` in the middle of the work area of the monitor that it is on.
-void CentreOnItsMonitor(HWND window) {
+// Places `window` as CentredTopLeft says, on the monitor that holds the pointer.
+void PlaceFirstWindow(HWND window) {
+  POINT pointer{};
+  GetCursorPos(&pointer);
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
   RECT frame{};
   if (!GetWindowRect(window, &frame) ||
-      !GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor))
+      !GetMonitorInfoW(MonitorFromPoint(pointer, MONITOR_DEFAULTTOPRIMARY), &monitor))
     return;
   const RECT& area = monitor.rcWork;
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
-  SetWindowPos(window, nullptr, area.left + (area.right - area.left - width) / 2,
-               area.top + (area.bottom - area.top - height) / 2, 0, 0,
+  const ScreenPoint topLeft = CentredTopLeft({area.left, area.top, area.right, area.bottom},
+                                             frame.right - frame.left, frame.bottom - frame.top);
+  SetWindowPos(window, nullptr, topLeft.x, topLeft.y, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -136,7 +138,7 @@ INT_PTR CDialogMain::HandleMessage(UINT message, WPARAM wParam, LPARAM) {
 
 void CDialogMain::OnInitDialog() {
   SetIcons();
-  CentreOnItsMonitor(window_);
+  PlaceFirstWindow(window_);
   for (FileListKind kind : {FileListKind::Css, FileListKind::Html}) {
     HWND list = List(kind);
     SetWindowSubclass(list, FileListProc, 0, reinterpret_cast<DWORD_PTR>(this));
