@@ -15,7 +15,7 @@
 
 namespace {
 
-using quorlin::MergeState;
+using quorlin::CssMergeState;
 using quorlin::StyleSheet;
 
 class SilentLog : public quorlin::ProgressLog {
@@ -37,9 +37,9 @@ std::vector<std::string> FrameworkSheets(int count, std::size_t rules) {
   return texts;
 }
 
-MergeState AnalyzedState(const std::vector<std::string>& texts, const std::string& sheetFolder,
-                         const std::string& outputPath) {
-  MergeState state;
+CssMergeState AnalyzedState(const std::vector<std::string>& texts, const std::string& sheetFolder,
+                            const std::string& outputPath) {
+  CssMergeState state;
   state.outputPath = outputPath;
   for (std::size_t i = 0; i < texts.size(); ++i) {
     StyleSheet sheet(sheetFolder + "s" + std::to_string(i) + ".css", texts[i]);
@@ -90,7 +90,7 @@ BENCHMARK(BM_AnalyzeBlankRuns)->Arg(12)->Arg(200)->Unit(benchmark::kMillisecond)
 // The merge by key alone: the sheets lie in the output's folder, so nothing is rebased.
 void BM_MergeByKey(benchmark::State& state) {
   const std::vector<std::string> texts = FrameworkSheets(20, 20000);
-  MergeState merge = AnalyzedState(texts, "/site/", "/site/all.css");
+  CssMergeState merge = AnalyzedState(texts, "/site/", "/site/all.css");
   SilentLog log;
   for (auto _ : state) {
     quorlin::MergeCssFiles(merge, log);
@@ -105,12 +105,12 @@ void BM_RebaseUrls(benchmark::State& state) {
   const std::vector<std::string> texts = FrameworkSheets(4, 50000);
   for (auto _ : state) {
     state.PauseTiming();
-    MergeState merge = AnalyzedState(texts, "/site/css/", "/site/out/all.css");
+    CssMergeState merge = AnalyzedState(texts, "/site/css/", "/site/out/all.css");
     state.ResumeTiming();
     quorlin::RebaseUrls(merge);
     benchmark::DoNotOptimize(merge.sheets.data());
     state.PauseTiming();
-    merge = MergeState();
+    merge = CssMergeState();
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * TotalSize(texts)));
@@ -121,7 +121,7 @@ BENCHMARK(BM_RebaseUrls)->Unit(benchmark::kMillisecond);
 void BM_SaveMergedCss(benchmark::State& state) {
   const std::vector<std::string> texts = FrameworkSheets(20, 20000);
   const bench::ScratchFolder folder;
-  MergeState merge = AnalyzedState(texts, folder.path() + "/", folder / "all.css");
+  CssMergeState merge = AnalyzedState(texts, folder.path() + "/", folder / "all.css");
   SilentLog log;
   quorlin::MergeCssFiles(merge, log);
   for (auto _ : state) {
@@ -139,7 +139,8 @@ BENCHMARK(BM_SaveMergedCss)->Unit(benchmark::kMillisecond);
 void BM_RewriteLinks(benchmark::State& state) {
   const bench::ScratchFolder folder;
   const std::string page = bench::PageWithLinks(static_cast<std::size_t>(state.range(0)));
-  MergeState merge = AnalyzedState({"a{b}", "c{d}"}, folder.path() + "/", folder / "out/all.css");
+  CssMergeState merge =
+      AnalyzedState({"a{b}", "c{d}"}, folder.path() + "/", folder / "out/all.css");
   merge.sheets[0].path = folder / "a.css";
   SilentLog log;
   quorlin::HtmlPage html{folder / "index.html", {}, {}};
@@ -156,7 +157,7 @@ BENCHMARK(BM_RewriteLinks)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond
 // A head of many link elements, most without an HREF value; nothing matches, nothing is saved.
 void BM_ScanSparseLinks(benchmark::State& state) {
   const std::string page = bench::HeadWithSparseHrefs(static_cast<std::size_t>(state.range(0)), 50);
-  MergeState merge = AnalyzedState({"a{b}", "c{d}"}, "/site/", "/site/all.css");
+  CssMergeState merge = AnalyzedState({"a{b}", "c{d}"}, "/site/", "/site/all.css");
   SilentLog log;
   quorlin::HtmlPage html{"/other/index.html", page, {}};
   for (auto _ : state) {

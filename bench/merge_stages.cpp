@@ -87,7 +87,7 @@ int main(int argc, char** argv) {
   SilentLog log;
   for (int run = 0; run < runs; ++run) {
     // A new state for every run, as every quorlin-merge process starts with one.
-    auto* state = new quorlin::MergeState;
+    auto* state = new quorlin::CssMergeState;
     state->mergeMode = mode;
     state->outputPath = output;
     Time(read, [&] { return quorlin::ReadCssFiles(*state, paths, log); });

@@ -34,7 +34,7 @@
 
 namespace {
 
-using quorlin::MergeState;
+using quorlin::CssMergeState;
 using quorlin::StyleSheet;
 
 class SilentLog : public quorlin::ProgressLog {
@@ -95,10 +95,10 @@ double MedianSeconds(const Stage& stage, std::size_t n, int runs) {
 }
 
 // A state holding the sheets analysed from `texts`, all in `folder`, for a merge in `mode`.
-std::shared_ptr<MergeState> StateOf(const std::vector<std::string>& texts,
-                                    const std::string& folder, const std::string& outputPath,
-                                    quorlin::MergeMode mode = quorlin::MergeMode::CutAtBraces) {
-  auto state = std::make_shared<MergeState>();
+std::shared_ptr<CssMergeState> StateOf(const std::vector<std::string>& texts,
+                                       const std::string& folder, const std::string& outputPath,
+                                       quorlin::MergeMode mode = quorlin::MergeMode::CutAtBraces) {
+  auto state = std::make_shared<CssMergeState>();
   state->mergeMode = mode;
   state->outputPath = outputPath;
   for (std::size_t i = 0; i < texts.size(); ++i) {
@@ -114,15 +114,15 @@ std::shared_ptr<MergeState> StateOf(const std::vector<std::string>& texts,
 }
 
 // The state of a keep-structure merge.
-std::shared_ptr<MergeState> StructuredStateOf(const std::vector<std::string>& texts,
-                                              const std::string& folder,
-                                              const std::string& outputPath) {
+std::shared_ptr<CssMergeState> StructuredStateOf(const std::vector<std::string>& texts,
+                                                 const std::string& folder,
+                                                 const std::string& outputPath) {
   return StateOf(texts, folder, outputPath, quorlin::MergeMode::KeepStructure);
 }
 
 // Writing the merge of `text` and one more rule to a file in `dir`, in `mode`.
 Trial OutputTrial(std::string text, const std::string& dir, quorlin::MergeMode mode) {
-  auto state = std::make_shared<std::shared_ptr<MergeState>>();
+  auto state = std::make_shared<std::shared_ptr<CssMergeState>>();
   auto saved = std::make_shared<bool>(false);
   SilentLog log;
   return Trial{[=]() mutable {
@@ -210,7 +210,7 @@ std::vector<Stage> Stages(const bench::ScratchFolder& folder) {
   stages.push_back(
       {"merge by key", "a first sheet of N rules whose keys all repeat in 3 later sheets", 1000000,
        [](std::size_t n) {
-         auto state = std::make_shared<std::shared_ptr<MergeState>>();
+         auto state = std::make_shared<std::shared_ptr<CssMergeState>>();
          SilentLog log;
          return Trial{[=] {
                         const std::string text = bench::SmallRulesSheet(n, ".r");
@@ -223,7 +223,7 @@ std::vector<Stage> Stages(const bench::ScratchFolder& folder) {
   stages.push_back(
       {"rebase url()", "a sheet of N rules with a url() each, in another folder", 250000,
        [](std::size_t n) {
-         auto state = std::make_shared<std::shared_ptr<MergeState>>();
+         auto state = std::make_shared<std::shared_ptr<CssMergeState>>();
          return Trial{[=] { *state = StateOf({WithUrls(n)}, "/site/css/", "/site/out/all.css"); },
                       [=] { quorlin::RebaseUrls(**state); },
                       [=] {
@@ -239,7 +239,7 @@ std::vector<Stage> Stages(const bench::ScratchFolder& folder) {
 
   stages.push_back({"link search", "a head of N link elements, only the last with an HREF", 100000,
                     [](std::size_t n) {
-                      auto state = std::make_shared<std::shared_ptr<MergeState>>();
+                      auto state = std::make_shared<std::shared_ptr<CssMergeState>>();
                       auto page = std::make_shared<quorlin::HtmlPage>();
                       SilentLog log;
                       return Trial{
@@ -253,7 +253,7 @@ std::vector<Stage> Stages(const bench::ScratchFolder& folder) {
 
   stages.push_back({"link rewriting", "a page of N links, all rewritten and saved", 100000,
                     [dir](std::size_t n) {
-                      auto state = std::make_shared<std::shared_ptr<MergeState>>();
+                      auto state = std::make_shared<std::shared_ptr<CssMergeState>>();
                       auto page = std::make_shared<quorlin::HtmlPage>();
                       SilentLog log;
                       return Trial{[=] {
@@ -300,7 +300,7 @@ std::vector<Stage> Stages(const bench::ScratchFolder& folder) {
       {"keep structure: merge",
        "a first sheet of N rules in @media blocks, all repeated in 3 later sheets", 500000,
        [](std::size_t n) {
-         auto state = std::make_shared<std::shared_ptr<MergeState>>();
+         auto state = std::make_shared<std::shared_ptr<CssMergeState>>();
          auto kept = std::make_shared<std::size_t>(0);
          return Trial{
              [=] {
@@ -312,7 +312,7 @@ std::vector<Stage> Stages(const bench::ScratchFolder& folder) {
        }});
   stages.push_back({"keep structure: merge", "2 sheets of N nested group rules, a rule in each",
                     100000, [](std::size_t n) {
-                      auto state = std::make_shared<std::shared_ptr<MergeState>>();
+                      auto state = std::make_shared<std::shared_ptr<CssMergeState>>();
                       auto kept = std::make_shared<std::size_t>(0);
                       return Trial{
                           [=] {
@@ -325,7 +325,7 @@ std::vector<Stage> Stages(const bench::ScratchFolder& folder) {
   stages.push_back(
       {"keep structure: rebase", "a sheet of N rules with a url() each, in another folder", 250000,
        [](std::size_t n) {
-         auto state = std::make_shared<std::shared_ptr<MergeState>>();
+         auto state = std::make_shared<std::shared_ptr<CssMergeState>>();
          return Trial{
              [=] { *state = StructuredStateOf({WithUrls(n)}, "/site/css/", "/site/out/all.css"); },
              [=] { quorlin::RebaseStatements(**state); },

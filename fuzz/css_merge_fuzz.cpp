@@ -89,7 +89,7 @@ void CheckObjects(const StyleSheet& sheet) {
 }
 
 // The drop report names one drop per statement or object dropped, and counts them.
-void CheckDropReport(const quorlin::MergeState& state) {
+void CheckDropReport(const quorlin::CssMergeState& state) {
   const quorlin::DropReport report = quorlin::ReportDrops(state);
   std::size_t counted = 0;
   for (const std::size_t count : report.counts)
@@ -202,7 +202,7 @@ bool IsBalancedCss(std::string_view css) {
 void CheckKeepingStructure(const std::vector<std::string>& paths,
                            const std::vector<std::string_view>& texts,
                            const std::vector<bool>& inOutputFolder, const std::string& outputPath) {
-  quorlin::MergeState state;
+  quorlin::CssMergeState state;
   state.mergeMode = quorlin::MergeMode::KeepStructure;
   state.outputPath = outputPath;
   state.outputOptions.reportDrops = true;
@@ -270,7 +270,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const std::vector<std::string_view> texts =
       SheetTexts(std::string_view(reinterpret_cast<const char*>(data) + 2, size - 2), count);
 
-  quorlin::MergeState state;
+  quorlin::CssMergeState state;
   state.outputPath = work + "/out/all.css";
   state.outputOptions.reportDrops = true;
   for (std::size_t i = 0; i < count; ++i) {

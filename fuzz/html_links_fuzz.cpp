@@ -56,7 +56,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rest.remove_prefix(cut + kPageBreak.size());
   }
 
-  quorlin::MergeState state;
+  quorlin::CssMergeState state;
   state.outputPath = OutputFor(data[0], work);
   const std::string pageFolder = work + "/site/";
   while (!names.empty()) {

@@ -68,7 +68,7 @@ bool RebaseBlock(std::string_view block, const ReferenceRebaser& rebaser, std::s
 
 }  // namespace
 
-void RebaseUrls(MergeState& state) {
+void RebaseUrls(CssMergeState& state) {
   for (StyleSheet& sheet : state.sheets) {
     const ReferenceRebaser rebaser(sheet.path, state.outputPath);
     if (!rebaser.Needed())
@@ -94,7 +94,7 @@ void RebaseUrls(MergeState& state) {
 namespace {
 
 // Rebases and merges the objects of the sheets as cut at every "}"; gives their number.
-std::size_t MergeByKey(MergeState& state) {
+std::size_t MergeByKey(CssMergeState& state) {
   RebaseUrls(state);
 
   std::size_t total = 0;
@@ -130,7 +130,7 @@ std::size_t MergeByKey(MergeState& state) {
 
 }  // namespace
 
-bool MergeCssFiles(MergeState& state, ProgressLog& log) {
+bool MergeCssFiles(CssMergeState& state, ProgressLog& log) {
   log.AppendLogLine("** Merge the CSS files.");
   log.AppendLogLine(LogSeparator);
   log.SetProgressPosition(30);

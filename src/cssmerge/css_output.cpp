@@ -5,7 +5,7 @@
 
 namespace quorlin {
 
-bool SaveMergedCss(MergeState& state, ProgressLog& log) {
+bool SaveMergedCss(CssMergeState& state, ProgressLog& log) {
   log.AppendLogLine("** Saving to the output CSS file.");
   log.AppendLogLine(LogSeparator);
   if (state.outputOptions.sourceMap || state.outputOptions.hashName) {

@@ -10,6 +10,6 @@ namespace quorlin {
 // cannot be written or nothing was merged (the file is then left empty). The state's
 // outputOptions add a source map and a hashed name (merged_output.h); a hashed name becomes the
 // state's outputPath.
-bool SaveMergedCss(MergeState& state, ProgressLog& log);
+bool SaveMergedCss(CssMergeState& state, ProgressLog& log);
 
 }  // namespace quorlin

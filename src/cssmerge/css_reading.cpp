@@ -207,7 +207,8 @@ void AnalyzeStyleSheet(StyleSheet& sheet) {
     sheet.objects.push_back(CutObject(sheet, text, start, open, text.size(), scratch));
 }
 
-bool ReadCssFiles(MergeState& state, const std::vector<std::string>& cssPaths, ProgressLog& log) {
+bool ReadCssFiles(CssMergeState& state, const std::vector<std::string>& cssPaths,
+                  ProgressLog& log) {
   log.AppendLogLine("** Reading CSS files to Merge.");
   log.AppendLogLine(LogSeparator);
   const bool keepStructure = state.mergeMode == MergeMode::KeepStructure;

@@ -14,7 +14,7 @@ namespace quorlin {
 // Step 1: reads every CSS file, in list order, into `sheets` and cuts each into objects. Fails
 // at the first file that cannot be loaded or is empty, keeping the sheets read so far. Emptying
 // `sheets` also empties `mergedObjects` and `seenKeys`, which look into them.
-bool ReadCssFiles(MergeState& state, const std::vector<std::string>& cssPaths, ProgressLog& log);
+bool ReadCssFiles(CssMergeState& state, const std::vector<std::string>& cssPaths, ProgressLog& log);
 
 // Trims the sheet's text and cuts it into objects at every "}", then splits each at its first
 // "{" and normalises its key. Cannot fail.

@@ -141,7 +141,7 @@ const char* FirstNonBlank(std::string_view text) {
 }
 
 // The units of the default mode: every object, kept as the merge keeps them.
-std::vector<Unit> ObjectUnits(const MergeState& state) {
+std::vector<Unit> ObjectUnits(const CssMergeState& state) {
   std::vector<Unit> units;
   std::unordered_map<std::string_view, bool> seen;
   for (std::size_t s = 0; s < state.sheets.size(); ++s) {
@@ -158,7 +158,7 @@ std::vector<Unit> ObjectUnits(const MergeState& state) {
 
 // The units of the keep-structure mode: rules and at-rules outside the placed @charset, @import
 // and @namespace, each keyed in its context; `keys` holds the keys made.
-std::vector<Unit> StatementUnits(const MergeState& state, std::vector<std::string>& keys) {
+std::vector<Unit> StatementUnits(const CssMergeState& state, std::vector<std::string>& keys) {
   std::vector<Unit> units;
   std::vector<std::size_t> keyOf;
   for (std::size_t s = 0; s < state.sheets.size(); ++s) {
@@ -218,7 +218,7 @@ std::string_view VerdictText(DropVerdict verdict) {
   return "no change";
 }
 
-DropReport ReportDrops(const MergeState& state) {
+DropReport ReportDrops(const CssMergeState& state) {
   DropReport report;
   report.mode = state.mergeMode;
   for (const StyleSheet& sheet : state.sheets)

@@ -29,7 +29,7 @@ enum class DropVerdict { ChangesThePage, MayChangeThePage, NoChange };
 std::string_view VerdictText(DropVerdict verdict);
 
 struct DroppedCopy {
-  // The sheet (index in MergeState::sheets) and the line (from 1) of the dropped copy's first
+  // The sheet (index in CssMergeState::sheets) and the line (from 1) of the dropped copy's first
   // byte that is not white space (nor, in the keep-structure mode, a comment).
   std::size_t sheet = 0;
   std::size_t line = 0;
@@ -53,7 +53,7 @@ struct DropReport {
 
 // The report of the state's last merge (step 2 must have run, with outputOptions.reportDrops set,
 // so that rebased texts can be traced back to their lines).
-DropReport ReportDrops(const MergeState& state);
+DropReport ReportDrops(const CssMergeState& state);
 
 // The one line that sums a report up, as a window shows it after step 3 and the report ends with:
 // "Dropped rules: 5 (2 change the page, 1 may change the page, 2 no change)"; in the

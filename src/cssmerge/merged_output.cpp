@@ -32,7 +32,7 @@ std::string SlashPath(std::string_view path) {
 // The output's runs, traced back to their sheets.
 class OutputRuns {
  public:
-  OutputRuns(const MergeState& state, bool leaveOutMapComments) : state_(state) {
+  OutputRuns(const CssMergeState& state, bool leaveOutMapComments) : state_(state) {
     for (std::size_t s = 0; s < state.sheets.size(); ++s) {
       const StyleSheet& sheet = state.sheets[s];
       if (sheet.storage) {
@@ -141,7 +141,7 @@ class OutputRuns {
       visit(bytes.substr(to - offset), {sheet, to, false});
   }
 
-  const MergeState& state_;
+  const CssMergeState& state_;
   std::vector<Range> ranges_;
   std::unordered_map<const char*, std::pair<std::size_t, const RebasedText*>> rebased_;
   std::vector<std::pair<std::size_t, std::size_t>> skips_;
@@ -159,8 +159,10 @@ struct SheetMapping {
 // Builds the map while the output's runs go by.
 class MapBuilder {
  public:
-  MapBuilder(const MergeState& state, std::string_view mapPath, ProgressLog& log) : state_(state) {
-    const std::string mapFolder = NormalPath(SlashPath(FolderOfPath(mapPath)), lumen::PathStyle::Posix);
+  MapBuilder(const CssMergeState& state, std::string_view mapPath, ProgressLog& log)
+      : state_(state) {
+    const std::string mapFolder =
+        NormalPath(SlashPath(FolderOfPath(mapPath)), lumen::PathStyle::Posix);
     const auto relative = [&mapFolder](std::string_view path) {
       const std::string slashed = SlashPath(path);
       if (!IsAbsolutePath(slashed, lumen::PathStyle::Windows) && !slashed.starts_with('/'))
@@ -283,7 +285,7 @@ class MapBuilder {
     return ParseSourceMap(json, FolderOfPath(mapPath), inputMap);
   }
 
-  const MergeState& state_;
+  const CssMergeState& state_;
   SourceMapWriter writer_;
   std::vector<SheetMapping> sheets_;
 };
@@ -295,7 +297,8 @@ std::string FileNameOf(std::string_view path) {
 
 // Replaces the map, then the output, from their written temporary files; when the output fails,
 // puts the map's old bytes back. See the header for what "together" can mean.
-bool CommitBoth(lumen::FileReplacement& output, lumen::FileReplacement& map, const std::string& mapPath) {
+bool CommitBoth(lumen::FileReplacement& output, lumen::FileReplacement& map,
+                const std::string& mapPath) {
   std::string oldMap;
   bool hadMap = false;
   try {
@@ -323,7 +326,7 @@ std::string MapCommentFor(std::string_view mapPath) {
   return "\n/*# sourceMappingURL=" + FileNameOf(mapPath) + " */";
 }
 
-bool SaveMergedOutputWithOptions(MergeState& state, ProgressLog& log) {
+bool SaveMergedOutputWithOptions(CssMergeState& state, ProgressLog& log) {
   const OutputOptions& options = state.outputOptions;
   state.hashedOutput.reset();
   const OutputRuns runs(state, options.sourceMap);

@@ -31,6 +31,6 @@ std::string MapCommentFor(std::string_view mapPath);
 
 // Writes the output as the state's options ask, logging step 3's lines after its header; with a
 // hashed name, sets the state's outputPath and hashedOutput. Gives success.
-bool SaveMergedOutputWithOptions(MergeState& state, ProgressLog& log);
+bool SaveMergedOutputWithOptions(CssMergeState& state, ProgressLog& log);
 
 }  // namespace quorlin

@@ -67,7 +67,7 @@ bool RebaseText(std::string_view text, StatementKind kind, const ReferenceRebase
 // One merge, from the sheets' statements to the output's pieces.
 class StructuredMerge {
  public:
-  explicit StructuredMerge(MergeState& state)
+  explicit StructuredMerge(CssMergeState& state)
       : state_(state), pieces_(state.mergedObjects), seen_(state.seenKeys) {}
 
   std::size_t Run() {
@@ -257,7 +257,7 @@ class StructuredMerge {
     return contexts_.try_emplace(scratch_, contexts_.size() + 1).first->second;
   }
 
-  MergeState& state_;
+  CssMergeState& state_;
   std::vector<StyleObject>& pieces_;
   SelectorKeySet& seen_;
   std::vector<OpenGroup> open_;
@@ -271,7 +271,7 @@ class StructuredMerge {
 
 }  // namespace
 
-void RebaseStatements(MergeState& state) {
+void RebaseStatements(CssMergeState& state) {
   std::string rebased;
   // The source map and the drop report need to know what was replaced; other runs keep nothing.
   const bool keepEdits = state.outputOptions.sourceMap || state.outputOptions.reportDrops;
@@ -298,7 +298,7 @@ void RebaseStatements(MergeState& state) {
   }
 }
 
-std::size_t MergeKeepingStructure(MergeState& state) {
+std::size_t MergeKeepingStructure(CssMergeState& state) {
   RebaseStatements(state);
   return StructuredMerge(state).Run();
 }

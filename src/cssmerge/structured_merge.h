@@ -1,4 +1,4 @@
-// The keep-structure merge mode, the steps' MergeState::mergeMode MergeMode::KeepStructure (a
+// The keep-structure merge mode, the steps' CssMergeState::mergeMode MergeMode::KeepStructure (a
 // run sets it from its input). The five steps and their log run as in the default mode, with
 // these differences:
 // - ReadCssFiles logs kKeepStructureLogLine after its header and cuts each file into statements
@@ -45,11 +45,11 @@ inline constexpr std::string_view kKeepStructureLogLine = "  Mode: Keep CSS stru
 
 // Rebases the statements' references, then fills `mergedObjects` with the output's pieces and
 // `seenKeys` with the keys taken. Gives the number of statements kept, nested ones included.
-std::size_t MergeKeepingStructure(MergeState& state);
+std::size_t MergeKeepingStructure(CssMergeState& state);
 
 // Rewrites, in every sheet whose folder is not the output file's folder, each url( reference
 // and @import string of each statement that has references, so that it leads from the output
 // folder to the same file. Non-relative references stay as written.
-void RebaseStatements(MergeState& state);
+void RebaseStatements(CssMergeState& state);
 
 }  // namespace quorlin

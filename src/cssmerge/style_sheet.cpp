@@ -48,7 +48,7 @@ std::string_view StyleSheet::Keep(std::string_view bytes) {
   return storage->Keep(bytes);
 }
 
-MergeState::MergeState() {
+CssMergeState::CssMergeState() {
   mergedObjects.reserve(kReservedMergedObjects);
 }
 

@@ -10,10 +10,9 @@
 #include <vector>
 
 #include "cssmerge/css_statement.h"
-#include "files/file_system.h"
 #include "cssmerge/hashed_name.h"
-#include "cssmerge/html_page.h"
 #include "cssmerge/selector_key_set.h"
+#include "files/file_system.h"
 
 namespace quorlin {
 
@@ -118,10 +117,10 @@ struct OutputOptions {
   bool reportDrops = false;
 };
 
-// The working data of merge runs; one lives as long as the main window and serves every run.
-struct MergeState {
+// The working data of the CSS steps of merge runs; a run keeps it until the next run.
+struct CssMergeState {
   // Makes room for kReservedMergedObjects merged objects.
-  MergeState();
+  CssMergeState();
 
   static constexpr std::size_t kReservedMergedObjects = 10000;
 
@@ -143,8 +142,6 @@ struct MergeState {
   std::vector<StyleObject> mergedObjects;
   // The keys already taken into `mergedObjects`.
   SelectorKeySet seenKeys;
-  // The pages of the HTML list, in list order.
-  std::vector<HtmlPage> htmlPages;
 };
 
 }  // namespace quorlin

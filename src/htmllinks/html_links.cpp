@@ -103,12 +103,13 @@ std::vector<LinkRange> CollectLinkRanges(std::string_view scan) {
 
 }  // namespace
 
-bool ReadHtmlFiles(MergeState& state, const std::vector<std::string>& htmlPaths, ProgressLog& log) {
+bool ReadHtmlFiles(std::vector<HtmlPage>& pages, const std::vector<std::string>& htmlPaths,
+                   ProgressLog& log) {
   log.AppendLogLine("** Reading HTML files to modify CSS path...");
   log.AppendLogLine(LogSeparator);
   log.SetProgressPosition(50);
   log.RefreshLog();
-  state.htmlPages.clear();
+  pages.clear();
   for (const std::string& path : htmlPaths) {
     log.AppendLogLine("  Reading " + path);
     std::string text;
@@ -117,7 +118,7 @@ bool ReadHtmlFiles(MergeState& state, const std::vector<std::string>& htmlPaths,
       return false;
     }
     log.AppendLogLine("  -> Complete. ");
-    state.htmlPages.push_back({path, std::move(text), {}});
+    pages.push_back({path, std::move(text), {}});
   }
   log.AppendLogLine(LogSeparator);
   log.AppendLogLine("");
@@ -125,14 +126,15 @@ bool ReadHtmlFiles(MergeState& state, const std::vector<std::string>& htmlPaths,
   return true;
 }
 
-bool ModifyHtmlFiles(MergeState& state, ProgressLog& log, std::size_t& pagesNotSaved) {
+bool ModifyHtmlFiles(const CssMergeState& css, std::vector<HtmlPage>& pages, ProgressLog& log,
+                     std::size_t& pagesNotSaved) {
   log.AppendLogLine("** Modifing the CSS path in the HTML files.");
   log.AppendLogLine(LogSeparator);
   log.SetProgressPosition(70);
   log.RefreshLog();
   pagesNotSaved = 0;
-  for (HtmlPage& page : state.htmlPages) {
-    if (!ModifyHtmlPage(state, page, log))
+  for (HtmlPage& page : pages) {
+    if (!ModifyHtmlPage(css, page, log))
       ++pagesNotSaved;
   }
   log.AppendLogLine(LogSeparator);
@@ -140,7 +142,7 @@ bool ModifyHtmlFiles(MergeState& state, ProgressLog& log, std::size_t& pagesNotS
   return true;
 }
 
-bool ModifyHtmlPage(const MergeState& state, HtmlPage& page, ProgressLog& log) {
+bool ModifyHtmlPage(const CssMergeState& state, HtmlPage& page, ProgressLog& log) {
   log.AppendLogLine("Modifying " + page.path);
   page.scanText = page.text;
   for (char& c : page.scanText)

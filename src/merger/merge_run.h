@@ -13,8 +13,15 @@
 #include "cssmerge/drop_report.h"
 #include "cssmerge/progress_log.h"
 #include "cssmerge/style_sheet.h"
+#include "htmllinks/html_page.h"
 
 namespace quorlin {
+
+// The working data of merge runs: the CSS steps' data and the pages of the HTML list, in list
+// order. One lives as long as the main window and serves every run.
+struct MergeState : CssMergeState {
+  std::vector<HtmlPage> htmlPages;
+};
 
 // Why a run did not start.
 enum class MergeRefusal {

@@ -22,9 +22,9 @@ namespace {
 using lumen_test::RecordingLog;
 
 // A state as step 1 leaves it, without files: each sheet is a path and a text.
-MergeState StateWith(std::string outputPath,
-                     const std::vector<std::pair<std::string, std::string>>& files) {
-  MergeState state;
+CssMergeState StateWith(std::string outputPath,
+                        const std::vector<std::pair<std::string, std::string>>& files) {
+  CssMergeState state;
   state.outputPath = std::move(outputPath);
   for (const auto& [path, text] : files) {
     StyleSheet sheet(path, text);
@@ -34,7 +34,7 @@ MergeState StateWith(std::string outputPath,
   return state;
 }
 
-std::string MergedText(const MergeState& state) {
+std::string MergedText(const CssMergeState& state) {
   std::string text;
   for (const StyleObject& object : state.mergedObjects) {
     text.append(object.selectorText).append(object.block);
@@ -46,7 +46,7 @@ std::string Merged(const std::vector<std::string>& texts) {
   std::vector<std::pair<std::string, std::string>> files;
   for (const std::string& text : texts)
     files.emplace_back("/site/css/x.css", text);
-  MergeState state = StateWith("/site/css/all.css", files);
+  CssMergeState state = StateWith("/site/css/all.css", files);
   RecordingLog log;
   EXPECT_TRUE(MergeCssFiles(state, log));
   return MergedText(state);
@@ -55,7 +55,7 @@ std::string Merged(const std::vector<std::string>& texts) {
 const std::string kSeparator(80, '-');
 
 TEST(MergeCssFilesTest, TheFirstObjectOfEachKeyWinsWholeAndTheLogCountsTheResult) {
-  MergeState state =
+  CssMergeState state =
       StateWith("/site/all.css", {{"/site/a.css", "h1{a}p{b}"}, {"/site/b.css", "p{c}em{d}"}});
   RecordingLog log;
   ASSERT_TRUE(MergeCssFiles(state, log));
@@ -102,8 +102,8 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<MergeCase>& info) { return info.param.name; });
 
 TEST(MergeCssFilesTest, ASecondRunMergesExactlyAsTheFirst) {
-  MergeState state = StateWith("/site/out/all.css", {{"/site/css/a.css", "a{x:url(i.png)}b{}"},
-                                                     {"/site/css2/b.css", "b{}c{}"}});
+  CssMergeState state = StateWith("/site/out/all.css", {{"/site/css/a.css", "a{x:url(i.png)}b{}"},
+                                                        {"/site/css2/b.css", "b{}c{}"}});
   RecordingLog log;
   ASSERT_TRUE(MergeCssFiles(state, log));
   const std::string first = MergedText(state);
@@ -121,7 +121,8 @@ TEST(MergeCssFilesTest, ManyObjectsMergeByKey) {
     first += ".k" + std::to_string(i) + " {a}\n";
     second += ".k" + std::to_string(i + 100000) + " {b}\n";
   }
-  MergeState state = StateWith("/site/all.css", {{"/site/a.css", first}, {"/site/b.css", second}});
+  CssMergeState state =
+      StateWith("/site/all.css", {{"/site/a.css", first}, {"/site/b.css", second}});
   RecordingLog log;
   ASSERT_TRUE(MergeCssFiles(state, log));
   ASSERT_EQ(state.mergedObjects.size(), 250000u);
@@ -143,7 +144,7 @@ struct RebaseCase {
 class RebaseUrlsTest : public ::testing::TestWithParam<RebaseCase> {};
 
 TEST_P(RebaseUrlsTest, RebasesReferencesToTheOutputFolder) {
-  MergeState state = StateWith(GetParam().outputPath, {{GetParam().sheetPath, GetParam().text}});
+  CssMergeState state = StateWith(GetParam().outputPath, {{GetParam().sheetPath, GetParam().text}});
   RebaseUrls(state);
   std::string text;
   for (const StyleObject& object : state.sheets[0].objects) {
@@ -202,11 +203,11 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RebaseCase>& info) { return info.param.name; });
 
 TEST(RebaseUrlsTest, RebasedBlocksOutliveTheirRebasing) {
-  MergeState state = StateWith("/site/out/all.css", {{"/site/css/a.css", "a{x:url(i.png)}"}});
+  CssMergeState state = StateWith("/site/out/all.css", {{"/site/css/a.css", "a{x:url(i.png)}"}});
   RecordingLog log;
   ASSERT_TRUE(MergeCssFiles(state, log));
-  const MergeState copy = state;
-  state = MergeState();
+  const CssMergeState copy = state;
+  state = CssMergeState();
   EXPECT_EQ(copy.mergedObjects.at(0).block, "{x:url(\"../css/i.png\")}");
 }
 
@@ -301,7 +302,8 @@ TEST(SelectorKeySetTest, SelectorsCraftedAgainstFixedKeysDoNotCollide) {
   ASSERT_EQ(fixedHashes.size(), 1u) << "the selectors are not crafted as meant";
   EXPECT_EQ(hashes.size(), selectors.size());
 
-  MergeState state = StateWith("/site/all.css", {{"/site/a.css", sheet}, {"/site/b.css", sheet}});
+  CssMergeState state =
+      StateWith("/site/all.css", {{"/site/a.css", sheet}, {"/site/b.css", sheet}});
   RecordingLog log;
   ASSERT_TRUE(MergeCssFiles(state, log));
   EXPECT_EQ(state.mergedObjects.size(), selectors.size());

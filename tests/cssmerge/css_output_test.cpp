@@ -24,7 +24,7 @@ const std::string kSeparator(80, '-');
 
 TEST(SaveMergedCssTest, WritesTheObjectsBackToBackAndNothingElse) {
   TempFolder folder;
-  MergeState state;
+  CssMergeState state;
   state.outputPath = folder / "all.css";
   state.mergedObjects = {{"h1", "h1", "{a}"}, {"\r\np", "p", "{b}"}, {"em", "em", "{d}"}};
   RecordingLog log;
@@ -44,7 +44,7 @@ TEST(SaveMergedCssTest, TheFileIsAsLongAsTheObjectsTexts) {
   WriteBytes(folder / "b.css",
              "\xEF\xBB\xBF"
              "a{b}\r\n.r7 {c}\r\nz{\xE9}");
-  MergeState state;
+  CssMergeState state;
   state.outputPath = folder / "out/all.css";
   std::filesystem::create_directory(folder / "out");
   RecordingLog log;
@@ -67,7 +67,7 @@ TEST(SaveMergedCssTest, TheFileIsAsLongAsTheObjectsTexts) {
 TEST(SaveMergedCssTest, NothingToWriteFailsAndKeepsTheOldFile) {
   TempFolder folder;
   WriteBytes(folder / "all.css", "old");
-  MergeState state;
+  CssMergeState state;
   state.outputPath = folder / "all.css";
   RecordingLog log;
   EXPECT_FALSE(SaveMergedCss(state, log));
@@ -82,7 +82,7 @@ TEST(SaveMergedCssTest, AnUnwritablePathFailsAndCreatesNothing) {
   TempFolder folder;
   std::filesystem::create_directory(folder / "dir.css");
   for (const std::string& path : {folder / "missing/all.css", folder / "dir.css"}) {
-    MergeState state;
+    CssMergeState state;
     state.outputPath = path;
     state.mergedObjects = {{"h1", "h1", "{a}"}};
     RecordingLog log;
@@ -97,7 +97,7 @@ TEST(SaveMergedCssTest, TheOutputMayBeOneOfTheMergedFiles) {
   TempFolder folder;
   WriteBytes(folder / "a.css", "h1{a}p{b}");
   WriteBytes(folder / "b.css", "p{c}em{d}");
-  MergeState state;
+  CssMergeState state;
   state.outputPath = folder / "a.css";
   RecordingLog log;
   ASSERT_TRUE(ReadCssFiles(state, {folder / "a.css", folder / "b.css"}, log));

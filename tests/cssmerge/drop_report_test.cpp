@@ -25,7 +25,7 @@ constexpr DropVerdict kNone = DropVerdict::NoChange;
 
 // Merges the texts, as files of one folder, in the mode, and reports the drops.
 DropReport ReportOf(const std::vector<std::string>& texts, MergeMode mode) {
-  MergeState state;
+  CssMergeState state;
   state.mergeMode = mode;
   state.outputPath = "/site/all.css";
   state.outputOptions.reportDrops = true;

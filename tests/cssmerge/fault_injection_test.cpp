@@ -61,7 +61,7 @@ class Merge {
       text.append(object.selectorText).append(object.block);
   }
 
-  MergeState state;
+  CssMergeState state;
   std::string text;
 };
 
@@ -113,7 +113,8 @@ TEST_P(MergedCssUnderFaults, LeavesTheOutputOldOrNewAndLogsWhichItIs) {
 std::vector<FaultCase> AllCases() {
   std::vector<FaultCase> cases;
   for (const lumen::FileStep step :
-       {lumen::FileStep::Create, lumen::FileStep::Write, lumen::FileStep::Sync, lumen::FileStep::Close, lumen::FileStep::Rename}) {
+       {lumen::FileStep::Create, lumen::FileStep::Write, lumen::FileStep::Sync,
+        lumen::FileStep::Close, lumen::FileStep::Rename}) {
     for (const bool fromThenOn : {false, true}) {
       for (const bool overAFile : {true, false}) {
         cases.push_back({std::string(overAFile ? "OverAFile" : "NewFile") +

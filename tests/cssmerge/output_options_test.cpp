@@ -177,7 +177,7 @@ class SavedTogetherTest : public ::testing::Test {
   }
 
   TempFolder folder_;
-  MergeState state_;
+  CssMergeState state_;
   RecordingLog log_;
 };
 

@@ -28,8 +28,8 @@ using lumen_test::WriteBytes;
 using Files = std::vector<std::pair<std::string, std::string>>;
 
 // A state as step 1 leaves it in the keep-structure mode, without files.
-MergeState StateWith(std::string outputPath, const Files& files) {
-  MergeState state;
+CssMergeState StateWith(std::string outputPath, const Files& files) {
+  CssMergeState state;
   state.mergeMode = MergeMode::KeepStructure;
   state.outputPath = std::move(outputPath);
   for (const auto& [path, text] : files) {
@@ -41,7 +41,7 @@ MergeState StateWith(std::string outputPath, const Files& files) {
 }
 
 // What step 3 writes.
-std::string MergedText(const MergeState& state) {
+std::string MergedText(const CssMergeState& state) {
   std::string text;
   for (const StyleObject& piece : state.mergedObjects)
     text.append(piece.selectorText).append(piece.block);
@@ -62,7 +62,7 @@ TEST_P(KeepStructureMergeTest, KeepsTheFirstOfEachKeyInItsContext) {
   Files files;
   for (const std::string& text : GetParam().texts)
     files.emplace_back("/site/css/f" + std::to_string(files.size()) + ".css", text);
-  MergeState state = StateWith("/site/css/all.css", files);
+  CssMergeState state = StateWith("/site/css/all.css", files);
   RecordingLog log;
   ASSERT_TRUE(MergeCssFiles(state, log));
   EXPECT_EQ(MergedText(state), GetParam().merged);
@@ -180,8 +180,8 @@ struct RebaseCase {
 class KeepStructureRebaseTest : public ::testing::TestWithParam<RebaseCase> {};
 
 TEST_P(KeepStructureRebaseTest, RebasesEveryReferenceOutsideCommentsAndStrings) {
-  MergeState state = StateWith("/site/out/all.css",
-                               {{"/site/css/a.css", GetParam().text}, {"/site/out/b.css", "z{}"}});
+  CssMergeState state = StateWith(
+      "/site/out/all.css", {{"/site/css/a.css", GetParam().text}, {"/site/out/b.css", "z{}"}});
   RecordingLog log;
   ASSERT_TRUE(MergeCssFiles(state, log));
   EXPECT_EQ(MergedText(state), GetParam().rebased + "z{}");
@@ -212,16 +212,16 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<RebaseCase>& info) { return info.param.name; });
 
 TEST(KeepStructureRebaseTest, SheetInTheOutputFolderKeepsItsBytes) {
-  MergeState state = StateWith("/site/css/all.css", {{"/site/CSS/a.css", "a{b:url( 'x.png' )}"},
-                                                     {"/site/css/b.css", "@import 'c.css';"}});
+  CssMergeState state = StateWith("/site/css/all.css", {{"/site/CSS/a.css", "a{b:url( 'x.png' )}"},
+                                                        {"/site/css/b.css", "@import 'c.css';"}});
   RecordingLog log;
   ASSERT_TRUE(MergeCssFiles(state, log));
   EXPECT_EQ(MergedText(state), "@import 'c.css';a{b:url( 'x.png' )}");
 }
 
 TEST(KeepStructureRebaseTest, QuotesInFolderNamesAreEscaped) {
-  MergeState state = StateWith("/site/out/all.css", {{"/site/c\"s\\s/a.css", "a{b:url(x.png)}"},
-                                                     {"/site/out/b.css", "z{}"}});
+  CssMergeState state = StateWith("/site/out/all.css", {{"/site/c\"s\\s/a.css", "a{b:url(x.png)}"},
+                                                        {"/site/out/b.css", "z{}"}});
   RecordingLog log;
   ASSERT_TRUE(MergeCssFiles(state, log));
   EXPECT_EQ(MergedText(state), "a{b:url(\"../c\\\"s/s/x.png\")}z{}");
@@ -230,7 +230,7 @@ TEST(KeepStructureRebaseTest, QuotesInFolderNamesAreEscaped) {
 // Keys of @font-face and @import are taken after rebasing: the same text names different files
 // from different folders, and different texts may name the same file.
 TEST(KeepStructureRebaseTest, WholeTextKeysCompareRebasedTexts) {
-  MergeState state =
+  CssMergeState state =
       StateWith("/site/out/all.css",
                 {{"/site/a/x.css", "@import 'base.css';@font-face{src:url(f.woff)}"},
                  {"/site/b/y.css", "@import '../a/base.css';@font-face{src:url(f.woff)}"},
@@ -243,7 +243,7 @@ TEST(KeepStructureRebaseTest, WholeTextKeysCompareRebasedTexts) {
 }
 
 TEST(KeepStructureMergeTest, ASecondRunMergesExactlyAsTheFirst) {
-  MergeState state = StateWith(
+  CssMergeState state = StateWith(
       "/site/out/all.css",
       {{"/site/css/a.css", "@media x{a{b:url(i.png)}}"}, {"/site/css2/b.css", "@media x{c{}}"}});
   RecordingLog log;
@@ -266,7 +266,8 @@ TEST(KeepStructureMergeTest, ManyRulesInRepeatedGroups) {
     first += rule(i, "{a}");
     second += rule(i + 10000, "{b}");
   }
-  MergeState state = StateWith("/site/all.css", {{"/site/a.css", first}, {"/site/b.css", second}});
+  CssMergeState state =
+      StateWith("/site/all.css", {{"/site/a.css", first}, {"/site/b.css", second}});
   RecordingLog log;
   ASSERT_TRUE(MergeCssFiles(state, log));
   // Every group with a rule: 20000 of the first file, 10000 new ones of the second.
@@ -278,7 +279,7 @@ TEST(KeepStructureStepsTest, StepOneNamesTheModeAndCountsStatements) {
   TempFolder folder;
   WriteBytes(folder / "a.css", "@media print{a{}b{}}c{}");
   WriteBytes(folder / "b.css", "/* only a comment */");
-  MergeState state;
+  CssMergeState state;
   state.mergeMode = MergeMode::KeepStructure;
   RecordingLog log;
   ASSERT_TRUE(ReadCssFiles(state, {folder / "a.css", folder / "b.css"}, log));
@@ -299,7 +300,7 @@ TEST(KeepStructureStepsTest, StepThreeWritesThePiecesAndNothingElse) {
   WriteBytes(folder / "a.css", "@charset \"UTF-8\";\n@media print {\n  a {x}\n}\n");
   WriteBytes(folder / "css/b.css", "@import 'c.css';\n@media print {\n  a {y}\n  b {z}\n}");
   std::filesystem::create_directory(folder / "out");
-  MergeState state;
+  CssMergeState state;
   state.mergeMode = MergeMode::KeepStructure;
   state.outputPath = folder / "out/all.css";
   RecordingLog log;

@@ -258,7 +258,7 @@ TEST(ReadCssFilesTest, ReadsEveryFileInOrderAndLogsEachStep) {
   TempFolder folder;
   WriteBytes(folder / "a.css", "h1{a}p{b}");
   WriteBytes(folder / "b.css", "@media print { p {x} }\r\n");
-  MergeState state;
+  CssMergeState state;
   RecordingLog log;
   ASSERT_TRUE(ReadCssFiles(state, {folder / "a.css", folder / "b.css"}, log));
   EXPECT_EQ(log.events,
@@ -278,7 +278,7 @@ TEST(ReadCssFilesTest, StopsAtTheFirstFileThatCannotBeLoaded) {
   TempFolder folder;
   WriteBytes(folder / "a.css", "h1{a}");
   WriteBytes(folder / "empty.css", "");
-  MergeState state;
+  CssMergeState state;
   RecordingLog log;
   EXPECT_FALSE(
       ReadCssFiles(state, {folder / "a.css", folder / "empty.css", folder / "a.css"}, log));
@@ -294,7 +294,7 @@ TEST(ReadCssFilesTest, StopsAtTheFirstFileThatCannotBeLoaded) {
 TEST(ReadCssFilesTest, AFileOfWhiteSpaceHasNoObjects) {
   TempFolder folder;
   WriteBytes(folder / "blank.css", "\r\n");
-  MergeState state;
+  CssMergeState state;
   RecordingLog log;
   ASSERT_TRUE(ReadCssFiles(state, {folder / "blank.css"}, log));
   EXPECT_EQ(log.lines.at(4), "  -> Complete. ( 0 object(s) found. )");
@@ -302,7 +302,7 @@ TEST(ReadCssFilesTest, AFileOfWhiteSpaceHasNoObjects) {
 }
 
 TEST(ReadCssFilesTest, AnEmptyListGoesStraightToTheEnd) {
-  MergeState state;
+  CssMergeState state;
   state.sheets.emplace_back("/old.css", "old{}");
   RecordingLog log;
   ASSERT_TRUE(ReadCssFiles(state, {}, log));
@@ -315,7 +315,7 @@ TEST(ReadCssFilesTest, AnEmptyListGoesStraightToTheEnd) {
 TEST(ReadCssFilesTest, DropsThePreviousMergeWithTheSheetsItLooksInto) {
   TempFolder folder;
   WriteBytes(folder / "a.css", "h1{a}");
-  MergeState state;
+  CssMergeState state;
   RecordingLog log;
   ASSERT_TRUE(ReadCssFiles(state, {folder / "a.css", folder / "a.css"}, log));
   ASSERT_TRUE(MergeCssFiles(state, log));
@@ -323,17 +323,16 @@ TEST(ReadCssFilesTest, DropsThePreviousMergeWithTheSheetsItLooksInto) {
   EXPECT_FALSE(ReadCssFiles(state, {folder / "missing.css"}, log));
   EXPECT_TRUE(state.mergedObjects.empty());
   EXPECT_TRUE(state.seenKeys.empty());
-  EXPECT_GE(state.mergedObjects.capacity(), MergeState::kReservedMergedObjects);
+  EXPECT_GE(state.mergedObjects.capacity(), CssMergeState::kReservedMergedObjects);
 }
 
 TEST(MergeStateTest, StartsEmptyWithRoomForTenThousandMergedObjects) {
-  const MergeState state;
+  const CssMergeState state;
   EXPECT_TRUE(state.outputPath.empty());
   EXPECT_TRUE(state.sheets.empty());
   EXPECT_TRUE(state.mergedObjects.empty());
   EXPECT_GE(state.mergedObjects.capacity(), 10000u);
   EXPECT_TRUE(state.seenKeys.empty());
-  EXPECT_TRUE(state.htmlPages.empty());
 }
 
 }  // namespace

@@ -28,6 +28,11 @@ using lumen_test::SweepFaults;
 using lumen_test::TempFolder;
 using lumen_test::WriteBytes;
 
+// The CSS steps' data with the pages that steps 4 and 5 work on, as a run keeps them.
+struct PagesState : CssMergeState {
+  std::vector<HtmlPage> htmlPages;
+};
+
 const std::string kSeparator(80, '-');
 
 // A page linking to `href` in its head; a large one takes several writes to save.
@@ -60,7 +65,7 @@ class TwoPages {
     for (int i = 0; i < 2; ++i)
       WriteBytes(paths[i], oldTexts[i]);
     RecordingLog readLog;
-    EXPECT_TRUE(ReadHtmlFiles(state, {paths[0], paths[1]}, readLog));
+    EXPECT_TRUE(ReadHtmlFiles(state.htmlPages, {paths[0], paths[1]}, readLog));
   }
 
   // The log of step 5 when each page's save worked or not.
@@ -78,7 +83,7 @@ class TwoPages {
     return lines;
   }
 
-  MergeState state;
+  PagesState state;
   std::string paths[2];
   std::string oldTexts[2];
   std::string newValues[2];
@@ -111,7 +116,7 @@ TEST_P(PagesUnderFaults, LeaveEachPageOldOrNewAndLogTheOnesNotSaved) {
         pages.Reset();
         log = RecordingLog();
       },
-      [&] { done = ModifyHtmlFiles(pages.state, log, pagesNotSaved); },
+      [&] { done = ModifyHtmlFiles(pages.state, pages.state.htmlPages, log, pagesNotSaved); },
       [&](bool struck) {
         EXPECT_TRUE(done);
         bool saved[2];
@@ -141,7 +146,8 @@ TEST_P(PagesUnderFaults, LeaveEachPageOldOrNewAndLogTheOnesNotSaved) {
 std::vector<FaultCase> AllCases() {
   std::vector<FaultCase> cases;
   for (const lumen::FileStep step :
-       {lumen::FileStep::Create, lumen::FileStep::Write, lumen::FileStep::Sync, lumen::FileStep::Close, lumen::FileStep::Rename}) {
+       {lumen::FileStep::Create, lumen::FileStep::Write, lumen::FileStep::Sync,
+        lumen::FileStep::Close, lumen::FileStep::Rename}) {
     for (const bool fromThenOn : {false, true}) {
       cases.push_back(
           {std::string(lumen_test::StepName(step)) + (fromThenOn ? "FromThenOn" : "Once"), step,
@@ -165,7 +171,7 @@ TEST(PagesOnAFullDisk, AreLoggedAsNotSavedAndKeepTheirOldText) {
   std::size_t pagesNotSaved = 0;
   {
     ScopedFileSizeLimit limit(pages.oldTexts[0].size() / 2);
-    EXPECT_TRUE(ModifyHtmlFiles(pages.state, log, pagesNotSaved));
+    EXPECT_TRUE(ModifyHtmlFiles(pages.state, pages.state.htmlPages, log, pagesNotSaved));
   }
   EXPECT_EQ(pagesNotSaved, 2u);
   const bool saved[2] = {false, false};

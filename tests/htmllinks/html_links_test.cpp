@@ -19,11 +19,16 @@ using lumen_test::RecordingLog;
 using lumen_test::TempFolder;
 using lumen_test::WriteBytes;
 
+// The CSS steps' data with the pages that steps 4 and 5 work on, as a run keeps them.
+struct PagesState : CssMergeState {
+  std::vector<HtmlPage> htmlPages;
+};
+
 const std::string kSeparator(80, '-');
 
 // A state as steps 1 to 3 leave it: only the sheets' paths and the output path matter here.
-MergeState StateWith(const std::vector<std::string>& sheetPaths, std::string outputPath) {
-  MergeState state;
+PagesState StateWith(const std::vector<std::string>& sheetPaths, std::string outputPath) {
+  PagesState state;
   for (const std::string& path : sheetPaths)
     state.sheets.emplace_back(path, "a{b}");
   state.outputPath = std::move(outputPath);
@@ -34,10 +39,10 @@ TEST(ReadHtmlFilesTest, ReadsEveryPageInOrder) {
   TempFolder folder;
   WriteBytes(folder / "a.html", "<html>a</html>");
   WriteBytes(folder / "b/b.html", "<html>b</html>\r\n");
-  MergeState state;
+  PagesState state;
   state.htmlPages.push_back({"/old.html", "old", "OLD"});
   RecordingLog log;
-  ASSERT_TRUE(ReadHtmlFiles(state, {folder / "a.html", folder / "b/b.html"}, log));
+  ASSERT_TRUE(ReadHtmlFiles(state.htmlPages, {folder / "a.html", folder / "b/b.html"}, log));
   EXPECT_EQ(log.events, (std::vector<std::string>{
                             "** Reading HTML files to modify CSS path...", kSeparator,
                             "<position 50>", "<refresh>", "  Reading " + folder / "a.html",
@@ -55,9 +60,9 @@ TEST(ReadHtmlFilesTest, StopsAtThePageThatCannotBeLoaded) {
   WriteBytes(folder / "a.html", "<html>a</html>");
   WriteBytes(folder / "empty.html", "");
   for (const std::string& bad : {folder / "missing.html", folder / "empty.html"}) {
-    MergeState state;
+    PagesState state;
     RecordingLog log;
-    EXPECT_FALSE(ReadHtmlFiles(state, {folder / "a.html", bad, folder / "a.html"}, log));
+    EXPECT_FALSE(ReadHtmlFiles(state.htmlPages, {folder / "a.html", bad, folder / "a.html"}, log));
     EXPECT_EQ(log.events, (std::vector<std::string>{
                               "** Reading HTML files to modify CSS path...", kSeparator,
                               "<position 50>", "<refresh>", "  Reading " + folder / "a.html",
@@ -68,11 +73,11 @@ TEST(ReadHtmlFilesTest, StopsAtThePageThatCannotBeLoaded) {
 }
 
 TEST(HtmlStepsTest, AnEmptyListStillLogsBothSteps) {
-  MergeState state;
+  PagesState state;
   RecordingLog log;
-  ASSERT_TRUE(ReadHtmlFiles(state, {}, log));
+  ASSERT_TRUE(ReadHtmlFiles(state.htmlPages, {}, log));
   std::size_t pagesNotSaved = 1;
-  ASSERT_TRUE(ModifyHtmlFiles(state, log, pagesNotSaved));
+  ASSERT_TRUE(ModifyHtmlFiles(state, state.htmlPages, log, pagesNotSaved));
   EXPECT_EQ(pagesNotSaved, 0u);
   EXPECT_EQ(log.events,
             (std::vector<std::string>{"** Reading HTML files to modify CSS path...", kSeparator,
@@ -95,13 +100,13 @@ TEST(ModifyHtmlFilesTest, TheWorkedExampleRewritesTheLinkAndSavesThePage) {
   const std::string page =
       "<html>\r\n<head>\r\n<link rel=\"stylesheet\" href=\"main.css\">\r\n</head>\r\n</html>\r\n";
   WriteBytes(folder / "site/index.html", page);
-  MergeState state =
+  PagesState state =
       StateWith({folder / "site/main.css", folder / "site/extra.css"}, folder / "site/css/all.css");
   RecordingLog log;
-  ASSERT_TRUE(ReadHtmlFiles(state, {folder / "site/index.html"}, log));
+  ASSERT_TRUE(ReadHtmlFiles(state.htmlPages, {folder / "site/index.html"}, log));
   log.events.clear();
   std::size_t pagesNotSaved = 1;
-  ASSERT_TRUE(ModifyHtmlFiles(state, log, pagesNotSaved));
+  ASSERT_TRUE(ModifyHtmlFiles(state, state.htmlPages, log, pagesNotSaved));
   EXPECT_EQ(pagesNotSaved, 0u);
   EXPECT_EQ(log.events, (std::vector<std::string>{
                             "** Modifing the CSS path in the HTML files.", kSeparator,
@@ -120,10 +125,10 @@ TEST(ModifyHtmlFilesTest, SeveralLinksAreLoggedLastFirstAndThePageIsSavedOnce) {
   WriteBytes(folder / "site/pages/about.html",
              "<head><link href=\"../css/a.css\"><link href=\"print.css\">"
              "<LINK HREF=\"../theme/b.css\"></head><body>../css/a.css</body>");
-  MergeState state = StateWith({folder / "site/css/a.css", folder / "site/theme/b.css"},
+  PagesState state = StateWith({folder / "site/css/a.css", folder / "site/theme/b.css"},
                                folder / "site/out/all.css");
   RecordingLog log;
-  ASSERT_TRUE(ReadHtmlFiles(state, {folder / "site/pages/about.html"}, log));
+  ASSERT_TRUE(ReadHtmlFiles(state.htmlPages, {folder / "site/pages/about.html"}, log));
   int saves = 0;
   lumen::SetFileFaultHook([&saves](lumen::FileStep step) {
     saves += step == lumen::FileStep::Create;
@@ -148,16 +153,17 @@ TEST(ModifyHtmlFilesTest, APageThatCannotBeSavedIsLoggedAndTheOthersAreStillDone
   WriteBytes(folder / "one.html", page);
   WriteBytes(folder / "two.html", page);
   WriteBytes(folder / "none.html", "<head></head>");
-  MergeState state = StateWith({folder / "a.css"}, folder / "out/all.css");
+  PagesState state = StateWith({folder / "a.css"}, folder / "out/all.css");
   RecordingLog log;
-  ASSERT_TRUE(
-      ReadHtmlFiles(state, {folder / "one.html", folder / "two.html", folder / "none.html"}, log));
+  ASSERT_TRUE(ReadHtmlFiles(state.htmlPages,
+                            {folder / "one.html", folder / "two.html", folder / "none.html"}, log));
   log.lines.clear();
   int renames = 0;
-  lumen::SetFileFaultHook(
-      [&renames](lumen::FileStep step) { return step == lumen::FileStep::Rename && ++renames == 1; });
+  lumen::SetFileFaultHook([&renames](lumen::FileStep step) {
+    return step == lumen::FileStep::Rename && ++renames == 1;
+  });
   std::size_t pagesNotSaved = 0;
-  EXPECT_TRUE(ModifyHtmlFiles(state, log, pagesNotSaved));
+  EXPECT_TRUE(ModifyHtmlFiles(state, state.htmlPages, log, pagesNotSaved));
   lumen::SetFileFaultHook({});
   EXPECT_EQ(pagesNotSaved, 1u);
   EXPECT_EQ(log.lines, (std::vector<std::string>{
@@ -176,12 +182,12 @@ TEST(ModifyHtmlFilesTest, APageThatCannotBeSavedIsLoggedAndTheOthersAreStillDone
 TEST(ModifyHtmlFilesTest, APageListedTwiceIsRewrittenFromWhatWasReadBothTimes) {
   TempFolder folder;
   WriteBytes(folder / "index.html", "<head><link href=\"a.css\"></head>");
-  MergeState state = StateWith({folder / "a.css"}, folder / "all.css");
+  PagesState state = StateWith({folder / "a.css"}, folder / "all.css");
   RecordingLog log;
-  ASSERT_TRUE(ReadHtmlFiles(state, {folder / "index.html", folder / "index.html"}, log));
+  ASSERT_TRUE(ReadHtmlFiles(state.htmlPages, {folder / "index.html", folder / "index.html"}, log));
   log.lines.clear();
   std::size_t pagesNotSaved = 1;
-  ASSERT_TRUE(ModifyHtmlFiles(state, log, pagesNotSaved));
+  ASSERT_TRUE(ModifyHtmlFiles(state, state.htmlPages, log, pagesNotSaved));
   EXPECT_EQ(pagesNotSaved, 0u);
   EXPECT_EQ(log.lines[3], " - Modified the link from \"a.css\" to \"all.css\"");
   EXPECT_EQ(log.lines[5], " - Modified the link from \"a.css\" to \"all.css\"");
@@ -202,9 +208,9 @@ class LinkScanTest : public ::testing::TestWithParam<PageCase> {};
 TEST_P(LinkScanTest, FindsTheDoubleQuotedValuesOfLinksUpToTheEndOfAHead) {
   TempFolder folder;
   WriteBytes(folder / "site/index.html", GetParam().page);
-  MergeState state = StateWith({folder / "site/main.css"}, folder / "site/css/all.css");
+  PagesState state = StateWith({folder / "site/main.css"}, folder / "site/css/all.css");
   RecordingLog log;
-  ASSERT_TRUE(ReadHtmlFiles(state, {folder / "site/index.html"}, log));
+  ASSERT_TRUE(ReadHtmlFiles(state.htmlPages, {folder / "site/index.html"}, log));
   log.lines.clear();
   EXPECT_TRUE(ModifyHtmlPage(state, state.htmlPages[0], log));
   const bool changed = !GetParam().rewritten.empty();
@@ -292,9 +298,9 @@ TEST(LinkScanTest, ManyLinksInALargePage) {
   page += "<link href=\"main.css\"></head>";
   rewritten += "<link href=\"css/all.css\"></head>";
   WriteBytes(folder / "index.html", page);
-  MergeState state = StateWith({folder / "main.css"}, folder / "css/all.css");
+  PagesState state = StateWith({folder / "main.css"}, folder / "css/all.css");
   RecordingLog log;
-  ASSERT_TRUE(ReadHtmlFiles(state, {folder / "index.html"}, log));
+  ASSERT_TRUE(ReadHtmlFiles(state.htmlPages, {folder / "index.html"}, log));
   log.lines.clear();
   ModifyHtmlPage(state, state.htmlPages[0], log);
   EXPECT_EQ(log.lines.size(), 50002u);

@@ -10,6 +10,7 @@
 
 #include "merger/main_dialog_rules.h"
 #include "merger/stored_lists.h"
+#include "merger/window_placement.h"
 #include "support/file_bytes.h"
 #include "support/temp_folder.h"
 
@@ -226,6 +227,33 @@ TEST(SaveStoredListsTest, WritesInListOrderTrimsTheOutputAndLeavesStaleValues) {
   EXPECT_EQ(store.values.at("Keep CSS Structure"), MemoryStore::Value(std::int64_t{0}));
   EXPECT_EQ(store.values.at("Write Source Map"), MemoryStore::Value(std::int64_t{0}));
 }
+
+struct PlacementCase {
+  const char* name;
+  friend void PrintTo(const PlacementCase& row, std::ostream* out) { *out << row.name; }
+  ScreenRect workArea;
+  int width;
+  int height;
+  ScreenPoint topLeft;
+};
+
+class CentredTopLeftTest : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(CentredTopLeftTest, CentresOnTheWorkAreaAndKeepsTheCaptionInIt) {
+  EXPECT_EQ(CentredTopLeft(GetParam().workArea, GetParam().width, GetParam().height),
+            GetParam().topLeft);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Areas, CentredTopLeftTest,
+    ::testing::Values(PlacementCase{"Primary", {0, 0, 1920, 1040}, 560, 480, {680, 280}},
+                      // A task bar on the left and a monitor left of the primary one.
+                      PlacementCase{"OffsetWorkArea", {-1280, 40, 0, 1024}, 560, 480, {-920, 292}},
+                      PlacementCase{"OddRemainderRoundsDown", {0, 0, 101, 101}, 50, 50, {25, 25}},
+                      PlacementCase{"WiderThanTheArea", {100, 50, 700, 650}, 800, 300, {100, 200}},
+                      PlacementCase{
+                          "TallerThanTheArea", {-800, -600, 0, 0}, 200, 900, {-500, -600}}),
+    CaseName<PlacementCase>);
 
 }  // namespace
 }  // namespace quorlin

@@ -2,12 +2,15 @@
 
 #include <QCheckBox>
 #include <QCloseEvent>
+#include <QCursor>
 #include <QFile>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QItemSelectionModel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QSettings>
 #include <algorithm>
 
@@ -19,6 +22,7 @@
 #include "merger/qt/merger_user.h"
 #include "merger/qt/utf8_text.h"
 #include "merger/stored_lists.h"
+#include "merger/window_placement.h"
 
 namespace quorlin {
 
@@ -76,17 +80,12 @@ CFileList* MakeFileList(FileListKind kind, const TemplateControl& control, const
   return list;
 }
 
-// Sets a flag for as long as it lives, also when the run is left early.
-class RunningFlag {
- public:
-  explicit RunningFlag(bool& flag) : flag_(flag) { flag_ = true; }
-  ~RunningFlag() { flag_ = false; }
-  RunningFlag(const RunningFlag&) = delete;
-  RunningFlag& operator=(const RunningFlag&) = delete;
-
- private:
-  bool& flag_;
-};
+std::vector<std::string> PathsOf(const QStringList& texts) {
+  std::vector<std::string> paths;
+  for (const QString& text : texts)
+    paths.push_back(QFile::encodeName(text).toStdString());
+  return paths;
+}
 
 }  // namespace
 
@@ -127,7 +126,7 @@ CDialogMain::CDialogMain(QSettings& settings, MergerUser& user, QWidget* parent)
                           Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint |
                           Qt::WindowCloseButtonHint),
       settings_(settings),
-      user_(user) {
+      controller_(user) {
   setWindowTitle(FromUtf8(Main::kCaption));
   setWindowIcon(QuorlinIcon());
   setFixedSize(DialogUnitsToPixels(Main::kWidth, Main::kHeight));
@@ -171,20 +170,33 @@ CDialogMain::CDialogMain(QSettings& settings, MergerUser& user, QWidget* parent)
   connect(addHtmlButton, &QPushButton::clicked, this, &CDialogMain::OnAddHtml);
   connect(removeHtmlButton, &QPushButton::clicked, this, &CDialogMain::OnRemoveHtml);
 
-  connect(cssList_, &CFileList::FilesDropped, this, [this](const QStringList& paths) {
-    for (const QString& path : paths) {
-      AddFile(cssList_, path);
-    }
-  });
-  connect(htmlList_, &CFileList::FilesDropped, this, [this](const QStringList& paths) {
-    for (const QString& path : paths) {
-      AddFile(htmlList_, path);
-    }
-  });
+  for (CFileList* list : {cssList_, htmlList_}) {
+    connect(list, &CFileList::FilesDropped, this, [this, list](const QStringList& paths) {
+      AppendFiles(list, MainDialogController::DroppedFilesToAdd(list->Kind(), ListPaths(*list),
+                                                                PathsOf(paths)));
+    });
+  }
   connect(cssList_, &CFileList::DeletePressed, this, &CDialogMain::OnRemoveCss);
   connect(htmlList_, &CFileList::DeletePressed, this, &CDialogMain::OnRemoveHtml);
 
   LoadSettings();
+  PlaceFirstWindow();
+}
+
+void CDialogMain::PlaceFirstWindow() {
+  const QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+  if (screen == nullptr) {
+    screen = QGuiApplication::primaryScreen();
+  }
+  if (screen == nullptr) {
+    return;
+  }
+  const QRect area = screen->availableGeometry();
+  const QSize frame = frameGeometry().size().expandedTo(size());
+  const ScreenPoint topLeft = CentredTopLeft(
+      {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()},
+      frame.width(), frame.height());
+  move(topLeft.x, topLeft.y);
 }
 
 CDialogMain::~CDialogMain() {
@@ -193,21 +205,16 @@ CDialogMain::~CDialogMain() {
 }
 
 void CDialogMain::RunMerge() {
-  MergeOutcome outcome;
-  {
-    RunningFlag running(mergeRunning_);
-    outcome = RunMergeSteps(
-        mergeState_,
-        {ListPaths(*cssList_),
-         ListPaths(*htmlList_),
-         QFile::encodeName(outputBox_->text()).toStdString(),
-         {},
-         keepStructureBox_->isChecked() ? MergeMode::KeepStructure : MergeMode::CutAtBraces},
-        *this);
-  }
-  if (outcome.Refused()) {
-    const std::string_view message = RefusalMessage(outcome.refusal);
-    user_.ShowMessage(this, FromUtf8(message), QMessageBox::Ok);
+  controller_.Merge(
+      mergeState_,
+      {ListPaths(*cssList_),
+       ListPaths(*htmlList_),
+       QFile::encodeName(outputBox_->text()).toStdString(),
+       {},
+       keepStructureBox_->isChecked() ? MergeMode::KeepStructure : MergeMode::CutAtBraces},
+      *this);
+  if (controller_.TakeWaitingCloseRequest()) {
+    QMetaObject::invokeMethod(this, &CDialogMain::OnExit, Qt::QueuedConnection);
   }
 }
 
@@ -224,10 +231,6 @@ ProgressLog& CDialogMain::BeginRun() {
 
 void CDialogMain::EndRun() {
   progress_->EnableOk(true);
-  if (closeRequestedDuringRun_) {
-    closeRequestedDuringRun_ = false;
-    QMetaObject::invokeMethod(this, &CDialogMain::OnExit, Qt::QueuedConnection);
-  }
 }
 
 void CDialogMain::reject() {
@@ -239,9 +242,7 @@ void CDialogMain::closeEvent(QCloseEvent* event) {
     event->accept();
     return;
   }
-  if (mergeRunning_) {
-    closeRequestedDuringRun_ = true;
-  } else {
+  if (controller_.CloseRequestGoesOn()) {
     OnExit();
   }
   if (isVisible()) {
@@ -264,8 +265,7 @@ void CDialogMain::changeEvent(QEvent* event) {
 }
 
 void CDialogMain::OnAddCss() {
-  AddFile(cssList_,
-          user_.PickOpenFile(this, FromUtf8(OpenFileFilter(FileListKind::Css).description)));
+  AppendFiles(cssList_, {controller_.ChooseFileToAdd(FileListKind::Css, ListPaths(*cssList_))});
 }
 
 void CDialogMain::OnRemoveCss() {
@@ -273,15 +273,14 @@ void CDialogMain::OnRemoveCss() {
 }
 
 void CDialogMain::OnChooseOutput() {
-  const QString path = user_.PickOutputFile(this);
-  if (!path.isEmpty()) {
-    outputBox_->setText(path);
+  const std::string path = controller_.ChooseOutput();
+  if (!path.empty()) {
+    outputBox_->setText(QFile::decodeName(path.c_str()));
   }
 }
 
 void CDialogMain::OnAddHtml() {
-  AddFile(htmlList_,
-          user_.PickOpenFile(this, FromUtf8(OpenFileFilter(FileListKind::Html).description)));
+  AppendFiles(htmlList_, {controller_.ChooseFileToAdd(FileListKind::Html, ListPaths(*htmlList_))});
 }
 
 void CDialogMain::OnRemoveHtml() {
@@ -289,26 +288,23 @@ void CDialogMain::OnRemoveHtml() {
 }
 
 void CDialogMain::OnMerge() {
-  if (!mergeRunning_) {
+  if (!controller_.Running()) {
     RunMerge();
   }
 }
 
 void CDialogMain::OnExit() {
-  if (ExitAsks(static_cast<std::size_t>(cssList_->count()),
-               static_cast<std::size_t>(htmlList_->count()))) {
-    const QMessageBox::StandardButton answer =
-        user_.ShowMessage(this, FromUtf8(kExitQuestion), QMessageBox::Yes | QMessageBox::No);
-    if (answer != QMessageBox::Yes) {
-      return;
-    }
+  if (controller_.ConfirmExit(static_cast<std::size_t>(cssList_->count()),
+                              static_cast<std::size_t>(htmlList_->count()))) {
+    accept();
   }
-  accept();
 }
 
-void CDialogMain::AddFile(CFileList* list, const QString& path) {
-  if (ListTakesPath(list->Kind(), ListPaths(*list), QFile::encodeName(path).toStdString())) {
-    list->addItem(path);
+void CDialogMain::AppendFiles(CFileList* list, const std::vector<std::string>& paths) {
+  for (const std::string& path : paths) {
+    if (!path.empty()) {
+      list->addItem(QFile::decodeName(path.c_str()));
+    }
   }
 }
 

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "cssmerge/style_sheet.h"
+#include "merger/main_dialog_controller.h"
 #include "merger/merge_run.h"
 
 class QCheckBox;
@@ -65,8 +66,10 @@ class CDialogMain : public QDialog, private MergeRunFrontEnd {
   void OnMerge();
   void OnExit();
 
-  // Adds `path` at the end of `list` when the list takes it.
-  void AddFile(CFileList* list, const QString& path);
+  // Appends the UTF-8 paths to `list`.
+  void AppendFiles(CFileList* list, const std::vector<std::string>& paths);
+  // Centres the dialog on the work area of the screen that holds the pointer (CentredTopLeft).
+  void PlaceFirstWindow();
   void LoadSettings();
   void SaveSettings();
 
@@ -74,13 +77,11 @@ class CDialogMain : public QDialog, private MergeRunFrontEnd {
   void EndRun() override;
 
   QSettings& settings_;
-  MergerUser& user_;
+  // The window system's events are handled while a run shows its log: the controller keeps a
+  // close request that arrives then until the run is over.
+  MainDialogController controller_;
   MergeState mergeState_;
   std::unique_ptr<CDialogProgress> progress_;
-  // The window system's events are handled while a run shows its log. A close request that
-  // arrives then must not end the dialog under the run; it is answered once the run is over.
-  bool mergeRunning_ = false;
-  bool closeRequestedDuringRun_ = false;
 
   CFileList* cssList_;
   QLineEdit* outputBox_;

@@ -23,6 +23,7 @@ class CMainApp : public QApplication {
                        applicationName());
     DesktopMergerUser user;
     CDialogMain dialog(settings, user);
+    user.SetOwner(&dialog);
     dialog.exec();
     return 0;
   }

@@ -1,41 +1,54 @@
 #include "merger/qt/merger_user.h"
 
+#include <QFile>
 #include <QFileDialog>
+#include <QMessageBox>
 #include <QStringList>
 
 #include "merger/main_dialog_rules.h"
 #include "merger/qt/utf8_text.h"
 
 namespace quorlin {
+namespace {
 
-QMessageBox::StandardButton DesktopMergerUser::ShowMessage(QWidget* parent, const QString& text,
-                                                           QMessageBox::StandardButtons buttons) {
-  QMessageBox box(QMessageBox::Question, FromUtf8(kMessageTitle), text, buttons, parent);
-  return static_cast<QMessageBox::StandardButton>(box.exec());
+std::string ChosenPath(QFileDialog& chooser) {
+  if (chooser.exec() != QDialog::Accepted)
+    return {};
+  return QFile::encodeName(chooser.selectedFiles().value(0)).toStdString();
 }
 
-QString DesktopMergerUser::PickOpenFile(QWidget* parent, const QString& filter) {
+}  // namespace
+
+Answer DesktopMergerUser::ShowMessage(std::string_view text, MessageButtons buttons) {
+  const QMessageBox::StandardButtons shown =
+      buttons == MessageButtons::Ok ? QMessageBox::Ok : QMessageBox::Yes | QMessageBox::No;
+  QMessageBox box(QMessageBox::Question, FromUtf8(kMessageTitle), FromUtf8(text), shown, owner_);
+  switch (box.exec()) {
+    case QMessageBox::Ok:
+      return Answer::Ok;
+    case QMessageBox::Yes:
+      return Answer::Yes;
+    default:
+      return buttons == MessageButtons::Ok ? Answer::Ok : Answer::No;
+  }
+}
+
+std::string DesktopMergerUser::PickOpenFile(const FileFilter& filter) {
   // No title of its own: the chooser shows the platform's default one.
-  QFileDialog chooser(parent);
+  QFileDialog chooser(owner_);
   chooser.setAcceptMode(QFileDialog::AcceptOpen);
   chooser.setFileMode(QFileDialog::ExistingFile);
-  chooser.setNameFilter(filter);
-  if (chooser.exec() != QDialog::Accepted) {
-    return QString();
-  }
-  return chooser.selectedFiles().value(0);
+  chooser.setNameFilter(FromUtf8(filter.description));
+  return ChosenPath(chooser);
 }
 
-QString DesktopMergerUser::PickOutputFile(QWidget* parent) {
-  QFileDialog chooser(parent, FromUtf8(kOutputChooserTitle));
+std::string DesktopMergerUser::PickOutputFile() {
+  QFileDialog chooser(owner_, FromUtf8(kOutputChooserTitle));
   chooser.setAcceptMode(QFileDialog::AcceptSave);
   chooser.setFileMode(QFileDialog::AnyFile);
   chooser.setNameFilter(FromUtf8(OpenFileFilter(FileListKind::Css).description));
   chooser.setDefaultSuffix(FromUtf8(kOutputDefaultExtension));
-  if (chooser.exec() != QDialog::Accepted) {
-    return QString();
-  }
-  return chooser.selectedFiles().value(0);
+  return ChosenPath(chooser);
 }
 
 }  // namespace quorlin

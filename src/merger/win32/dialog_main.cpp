@@ -11,6 +11,7 @@
 #include "merger/win32/merger_user.h"
 #include "merger/win32/registry_settings.h"
 #include "merger/win32/window_text.h"
+#include "merger/window_placement.h"
 
 namespace quorlin {
 namespace {
@@ -18,18 +19,6 @@ namespace {
 using Main = MainDialogTemplate;
 
 constexpr int kIconId = 128;
-
-// Sets a flag for as long as it lives, also when the run is left early.
-class RunningFlag {
- public:
-  explicit RunningFlag(bool& flag) : flag_(flag) { flag_ = true; }
-  ~RunningFlag() { flag_ = false; }
-  RunningFlag(const RunningFlag&) = delete;
-  RunningFlag& operator=(const RunningFlag&) = delete;
-
- private:
-  bool& flag_;
-};
 
 FileListKind KindOfList(int id) {
   return id == Main::kCssList.id ? FileListKind::Css : FileListKind::Html;
@@ -47,19 +36,20 @@ void AddSorted(HWND list, const std::string& text) {
   SendMessageW(list, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(lumen::WideFromUtf8(text).c_str()));
 }
 
-// Places `window` in the middle of the work area of the monitor that it is on.
-void CentreOnItsMonitor(HWND window) {
+// Places `window` as CentredTopLeft says, on the monitor that holds the pointer.
+void PlaceFirstWindow(HWND window) {
+  POINT pointer{};
+  GetCursorPos(&pointer);
   MONITORINFO monitor{};
   monitor.cbSize = sizeof monitor;
   RECT frame{};
   if (!GetWindowRect(window, &frame) ||
-      !GetMonitorInfoW(MonitorFromWindow(window, MONITOR_DEFAULTTOPRIMARY), &monitor))
+      !GetMonitorInfoW(MonitorFromPoint(pointer, MONITOR_DEFAULTTOPRIMARY), &monitor))
     return;
   const RECT& area = monitor.rcWork;
-  const int width = frame.right - frame.left;
-  const int height = frame.bottom - frame.top;
-  SetWindowPos(window, nullptr, area.left + (area.right - area.left - width) / 2,
-               area.top + (area.bottom - area.top - height) / 2, 0, 0,
+  const ScreenPoint topLeft = CentredTopLeft({area.left, area.top, area.right, area.bottom},
+                                             frame.right - frame.left, frame.bottom - frame.top);
+  SetWindowPos(window, nullptr, topLeft.x, topLeft.y, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -70,7 +60,7 @@ bool KeyDown(int key) {
 }  // namespace
 
 CDialogMain::CDialogMain(HINSTANCE instance, HKEY settings, MergerUser& user)
-    : instance_(instance), settings_(settings), user_(user) {
+    : instance_(instance), settings_(settings), controller_(user) {
   CreateDialogParamW(instance, MAKEINTRESOURCEW(Main::kId), nullptr, DialogProc,
                      reinterpret_cast<LPARAM>(this));
 }
@@ -148,7 +138,7 @@ INT_PTR CDialogMain::HandleMessage(UINT message, WPARAM wParam, LPARAM) {
 
 void CDialogMain::OnInitDialog() {
   SetIcons();
-  CentreOnItsMonitor(window_);
+  PlaceFirstWindow(window_);
   for (FileListKind kind : {FileListKind::Css, FileListKind::Html}) {
     HWND list = List(kind);
     SetWindowSubclass(list, FileListProc, 0, reinterpret_cast<DWORD_PTR>(this));
@@ -167,9 +157,9 @@ void CDialogMain::OnInitDialog() {
 
 void CDialogMain::OnCommand(int id) {
   // Nothing starts while a run holds the thread; a close request waits for its end.
-  if (mergeRunning_) {
+  if (controller_.Running()) {
     if (id == Main::kExitButton.id)
-      exitRequestedDuringRun_ = true;
+      controller_.CloseRequestGoesOn();
     return;
   }
   if (id == Main::kMergeButton.id)
@@ -217,7 +207,9 @@ bool CDialogMain::OnPaint() {
 }
 
 void CDialogMain::OnAddFile(FileListKind kind) {
-  AddFile(kind, user_.PickOpenFile(window_, OpenFileFilter(kind)));
+  const std::string path = controller_.ChooseFileToAdd(kind, ListBoxEntries(List(kind)));
+  if (!path.empty())
+    AppendEntry(List(kind), path);
 }
 
 void CDialogMain::OnRemove(FileListKind kind) {
@@ -234,27 +226,20 @@ void CDialogMain::OnRemove(FileListKind kind) {
 }
 
 void CDialogMain::OnChooseOutput() {
-  const std::string path = user_.PickOutputFile(window_);
+  const std::string path = controller_.ChooseOutput();
   if (!path.empty())
     SetWindowTextUtf8(GetDlgItem(window_, Main::kOutputBox.id), path);
 }
 
 void CDialogMain::OnMerge() {
-  MergeOutcome outcome;
-  {
-    RunningFlag running(mergeRunning_);
-    outcome = RunMergeSteps(mergeState_,
-                            {ListBoxEntries(List(FileListKind::Css)),
-                             ListBoxEntries(List(FileListKind::Html)),
-                             WindowTextUtf8(GetDlgItem(window_, Main::kOutputBox.id)),
-                             {},
-                             KeepStructure() ? MergeMode::KeepStructure : MergeMode::CutAtBraces},
-                            *this);
-  }
-  if (outcome.Refused())
-    user_.ShowMessage(window_, RefusalMessage(outcome.refusal), MB_OK | MB_ICONQUESTION);
-  if (exitRequestedDuringRun_) {
-    exitRequestedDuringRun_ = false;
+  controller_.Merge(mergeState_,
+                    {ListBoxEntries(List(FileListKind::Css)),
+                     ListBoxEntries(List(FileListKind::Html)),
+                     WindowTextUtf8(GetDlgItem(window_, Main::kOutputBox.id)),
+                     {},
+                     KeepStructure() ? MergeMode::KeepStructure : MergeMode::CutAtBraces},
+                    *this);
+  if (controller_.TakeWaitingCloseRequest()) {
     PostMessageW(window_, WM_COMMAND, MAKEWPARAM(Main::kExitButton.id, BN_CLICKED), 0);
   }
 }
@@ -264,10 +249,8 @@ void CDialogMain::OnExit() {
       static_cast<std::size_t>(SendMessageW(List(FileListKind::Css), LB_GETCOUNT, 0, 0));
   const std::size_t htmlEntries =
       static_cast<std::size_t>(SendMessageW(List(FileListKind::Html), LB_GETCOUNT, 0, 0));
-  if (ExitAsks(cssEntries, htmlEntries) &&
-      user_.ShowMessage(window_, kExitQuestion, MB_YESNO | MB_ICONQUESTION) != IDYES)
-    return;
-  DestroyWindow(window_);
+  if (controller_.ConfirmExit(cssEntries, htmlEntries))
+    DestroyWindow(window_);
 }
 
 HWND CDialogMain::List(FileListKind kind) const {
@@ -278,22 +261,19 @@ bool CDialogMain::KeepStructure() const {
   return IsDlgButtonChecked(window_, Main::kKeepStructureBox.id) == BST_CHECKED;
 }
 
-void CDialogMain::AddFile(FileListKind kind, const std::string& path) {
-  HWND list = List(kind);
-  if (ListTakesPath(kind, ListBoxEntries(list), path))
-    AppendEntry(list, path);
-}
-
 void CDialogMain::OnDroppedFiles(FileListKind kind, HDROP drop) {
+  std::vector<std::string> dropped;
   const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
   for (UINT i = 0; i < count; ++i) {
     std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
     path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
-    const std::string utf8 = lumen::Utf8FromWide(path);
-    if (IsDroppableFile(kind, utf8))
-      AddFile(kind, utf8);
+    dropped.push_back(lumen::Utf8FromWide(path));
   }
   DragFinish(drop);
+  HWND list = List(kind);
+  for (const std::string& path :
+       MainDialogController::DroppedFilesToAdd(kind, ListBoxEntries(list), dropped))
+    AppendEntry(list, path);
 }
 
 void CDialogMain::SetIcons() {

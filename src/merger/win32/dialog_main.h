@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cssmerge/style_sheet.h"
+#include "merger/main_dialog_controller.h"
 #include "merger/main_dialog_rules.h"
 #include "merger/merge_run.h"
 
@@ -65,8 +66,6 @@ class CDialogMain : private MergeRunFrontEnd {
 
   HWND List(FileListKind kind) const;
   bool KeepStructure() const;
-  // Adds `path` at the end of the list when the list takes it.
-  void AddFile(FileListKind kind, const std::string& path);
   void OnDroppedFiles(FileListKind kind, HDROP drop);
   // The program's icon in the sizes of the window's screen.
   void SetIcons();
@@ -76,16 +75,14 @@ class CDialogMain : private MergeRunFrontEnd {
 
   HINSTANCE instance_;
   HKEY settings_;
-  MergerUser& user_;
+  // Messages that other threads send are handled while a run shows its log: the controller keeps
+  // a close request among them until the run is over.
+  MainDialogController controller_;
   HWND window_ = nullptr;
   HICON bigIcon_ = nullptr;
   HICON smallIcon_ = nullptr;
   MergeState mergeState_;
   std::unique_ptr<CDialogProgress> progress_;
-  // Messages that other threads send are handled while a run shows its log. A close request
-  // among them must not end the dialog under the run; it is answered once the run is over.
-  bool mergeRunning_ = false;
-  bool exitRequestedDuringRun_ = false;
 };
 
 }  // namespace quorlin

@@ -2,6 +2,8 @@
 
 #include <commctrl.h>
 
+#include <algorithm>
+
 #include "merger/dialog_templates.h"
 #include "merger/win32/window_text.h"
 
@@ -9,6 +11,10 @@ namespace quorlin {
 namespace {
 
 using Progress = ProgressDialogTemplate;
+
+// Posted at a DPI change, so that the log is measured once the dialog manager has given the list
+// the font of the new DPI.
+constexpr UINT kMeasureLogAgain = WM_APP + 1;
 
 // The width in pixels that `line` takes in `list`'s font, with the margin that the list leaves
 // on each side of an entry.
@@ -71,6 +77,24 @@ void CDialogProgress::AppendLogLine(std::string line) {
   }
 }
 
+void CDialogProgress::MeasureLogAgain() {
+  HWND list = LogList();
+  const LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+  int widest = 0;
+  std::wstring line;
+  for (LRESULT row = 0; row < count; ++row) {
+    const LRESULT length = SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+    if (length < 0)
+      continue;
+    line.assign(static_cast<std::size_t>(length) + 1, L'\0');
+    line.resize(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row),
+                                                      reinterpret_cast<LPARAM>(line.data()))));
+    widest = std::max(widest, LineWidth(list, line));
+  }
+  widestLine_ = widest;
+  SendMessageW(list, LB_SETHORIZONTALEXTENT, static_cast<WPARAM>(widestLine_), 0);
+}
+
 void CDialogProgress::SetProgressPosition(int position) {
   SendMessageW(ProgressBar(), PBM_SETPOS, static_cast<WPARAM>(position), 0);
 }
@@ -124,6 +148,14 @@ INT_PTR CALLBACK CDialogProgress::DialogProc(HWND window, UINT message, WPARAM w
         return TRUE;
       }
       return FALSE;
+    case WM_DPICHANGED:
+      // The dialog manager moves the window to the suggested rectangle and scales its controls.
+      PostMessageW(window, kMeasureLogAgain, 0, 0);
+      return FALSE;
+    case kMeasureLogAgain:
+      if (auto* self = reinterpret_cast<CDialogProgress*>(GetWindowLongPtrW(window, DWLP_USER)))
+        self->MeasureLogAgain();
+      return TRUE;
     case WM_NCDESTROY:
       // Also when the owner goes first, which takes its owned windows with it.
       if (auto* self = reinterpret_cast<CDialogProgress*>(GetWindowLongPtrW(window, DWLP_USER)))

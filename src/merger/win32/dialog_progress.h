@@ -37,6 +37,9 @@ class CDialogProgress : public ProgressLog {
   void Show();
   void EnableOk(bool enabled);
   void ClearLog();
+  // Measures every line again in the list's font and sets the horizontal extent to the widest;
+  // a DPI change does this once the dialog manager has scaled the list.
+  void MeasureLogAgain();
 
   HWND Window() const { return window_; }
   HWND ProgressBar() const;

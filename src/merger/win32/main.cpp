@@ -25,6 +25,7 @@ class CMainApp {
     {
       DesktopMergerUser user;
       CDialogMain dialog(instance_, settings, user);
+      user.SetOwner(dialog.Window());
       dialog.RunModal(showCommand);
     }
     if (settings != nullptr)

@@ -51,7 +51,8 @@ std::string ChooseFile(REFCLSID kind, HWND owner, const ChooserSettings& setting
   const COMDLG_FILTERSPEC type{description.c_str(), pattern.c_str()};
   if (FAILED(dialog->SetFileTypes(1, &type)))
     return {};
-  if (!settings.title.empty() && FAILED(dialog->SetTitle(lumen::WideFromUtf8(settings.title).c_str())))
+  if (!settings.title.empty() &&
+      FAILED(dialog->SetTitle(lumen::WideFromUtf8(settings.title).c_str())))
     return {};
   if (!settings.defaultExtension.empty() &&
       FAILED(dialog->SetDefaultExtension(lumen::WideFromUtf8(settings.defaultExtension).c_str())))
@@ -71,19 +72,28 @@ std::string ChooseFile(REFCLSID kind, HWND owner, const ChooserSettings& setting
 
 }  // namespace
 
-int DesktopMergerUser::ShowMessage(HWND owner, std::string_view text, UINT type) {
-  return MessageBoxW(owner, lumen::WideFromUtf8(text).c_str(), lumen::WideFromUtf8(kMessageTitle).c_str(), type);
+Answer DesktopMergerUser::ShowMessage(std::string_view text, MessageButtons buttons) {
+  const UINT type = (buttons == MessageButtons::Ok ? MB_OK : MB_YESNO) | MB_ICONQUESTION;
+  switch (MessageBoxW(owner_, lumen::WideFromUtf8(text).c_str(),
+                      lumen::WideFromUtf8(kMessageTitle).c_str(), type)) {
+    case IDYES:
+      return Answer::Yes;
+    case IDNO:
+      return Answer::No;
+    default:
+      return buttons == MessageButtons::Ok ? Answer::Ok : Answer::No;
+  }
 }
 
-std::string DesktopMergerUser::PickOpenFile(HWND owner, const FileFilter& filter) {
+std::string DesktopMergerUser::PickOpenFile(const FileFilter& filter) {
   return ChooseFile<IFileOpenDialog>(
-      CLSID_FileOpenDialog, owner,
+      CLSID_FileOpenDialog, owner_,
       {filter, FOS_FILEMUSTEXIST | FOS_PATHMUSTEXIST | FOS_FORCEFILESYSTEM, {}, {}});
 }
 
-std::string DesktopMergerUser::PickOutputFile(HWND owner) {
+std::string DesktopMergerUser::PickOutputFile() {
   return ChooseFile<IFileSaveDialog>(
-      CLSID_FileSaveDialog, owner,
+      CLSID_FileSaveDialog, owner_,
       {OpenFileFilter(FileListKind::Css), FOS_OVERWRITEPROMPT | FOS_FORCEFILESYSTEM,
        kOutputChooserTitle, kOutputDefaultExtension});
 }

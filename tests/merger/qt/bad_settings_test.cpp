@@ -115,14 +115,14 @@ class BadSettingsTest : public QObject {
       dialog.findChild<QPushButton*>(QStringLiteral("mergeButton"))->click();
       CDialogProgress* progress = dialog.ProgressWindow();
       if (loadedCss.size() < 2) {
-        QCOMPARE(user.MessageTexts(), QStringList{"Please add CSS files to merge."});
+        QCOMPARE(user.MessageTexts(), std::vector<std::string>{"Please add CSS files to merge."});
         QVERIFY(progress == nullptr);
       } else if (loadedOutput.trimmed().isEmpty()) {
-        QCOMPARE(user.MessageTexts(), QStringList{"Please set output CSS file."});
+        QCOMPARE(user.MessageTexts(), std::vector<std::string>{"Please set output CSS file."});
         QVERIFY(progress == nullptr);
       } else {
         // The first listed file is gone: the run stops at it.
-        QVERIFY(user.messages.isEmpty());
+        QVERIFY(user.messages.empty());
         QVERIFY(progress != nullptr);
         QCOMPARE(Entries(progress->LogList()),
                  QStringList({"** Reading CSS files to Merge.",
@@ -131,7 +131,7 @@ class BadSettingsTest : public QObject {
         QVERIFY(progress->OkButton()->isEnabled());
       }
       QVERIFY(dialog.isVisible());
-      user.answers = {QMessageBox::Yes};
+      user.answers = {Answer::Yes};
       dialog.findChild<QPushButton*>(QStringLiteral("exitButton"))->click();
       QVERIFY(!dialog.isVisible());
     }

@@ -25,6 +25,7 @@
 #include "merger/qt/dialog_progress.h"
 #include "support/qt_test_main.h"
 #include "support/quorlin/list_entries.h"
+#include "support/quorlin/main_dialog_rows.h"
 #include "support/quorlin/read_room_limit.h"
 #include "support/quorlin/scripted_merger_user.h"
 
@@ -34,6 +35,7 @@ namespace {
 using lumen_test::Entries;
 using lumen_test::ReadRoomLimit;
 using lumen_test::ScriptedMergerUser;
+using Strings = std::vector<std::string>;
 
 bool WriteFile(const QString& path, const QByteArray& bytes) {
   QFile file(path);
@@ -78,6 +80,14 @@ class DialogMainTest : public QObject {
   std::unique_ptr<QSettings> settings_;
   ScriptedMergerUser user_;
 
+  QStringList OpenFilters() const {
+    QStringList filters;
+    for (const lumen_test::OpenChooser& chooser : user_.openChoosers) {
+      filters.append(QString::fromStdString(chooser.description));
+    }
+    return filters;
+  }
+
   std::unique_ptr<CDialogMain> MakeDialog() {
     return std::make_unique<CDialogMain>(*settings_, user_);
   }
@@ -90,7 +100,7 @@ class DialogMainTest : public QObject {
   // Adds `paths` one by one through the Add button named `button`.
   void AddThroughButton(const CDialogMain& dialog, const char* button, const QStringList& paths) {
     for (const QString& path : paths) {
-      user_.openFiles.append(path);
+      user_.openFiles.push_back(QFile::encodeName(path).toStdString());
       Child<QPushButton>(dialog, button)->click();
     }
   }
@@ -206,7 +216,7 @@ class DialogMainTest : public QObject {
     QTRY_VERIFY(target->hasFocus());
     QTest::keyClick(target, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     // A mnemonic clicks its button after the button's pressed look has shown.
-    QTRY_COMPARE(user_.MessageTexts(), QStringList({"Please add CSS files to merge."}));
+    QTRY_COMPARE(user_.MessageTexts(), Strings({"Please add CSS files to merge."}));
   }
 
   void firstStartIsEmptyAndExitsWithoutAsking() {
@@ -217,7 +227,7 @@ class DialogMainTest : public QObject {
     QVERIFY(Child<QLineEdit>(*dialog, "outputBox")->text().isEmpty());
     QVERIFY(!Child<QCheckBox>(*dialog, "keepStructureBox")->isChecked());
     Child<QPushButton>(*dialog, "exitButton")->click();
-    QVERIFY(user_.messages.isEmpty());
+    QVERIFY(user_.messages.empty());
     QVERIFY(!dialog->isVisible());
     QCOMPARE(dialog->result(), int(QDialog::Accepted));
   }
@@ -342,16 +352,15 @@ class DialogMainTest : public QObject {
     QTest::addColumn<QStringList>("css");
     QTest::addColumn<QString>("output");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no CSS file") << QStringList() << "/o.css"
-                                 << "Please add CSS files to merge.";
-    QTest::newRow("one CSS file") << QStringList({"/a.css"}) << "/o.css"
-                                  << "Please add CSS files to merge.";
-    QTest::newRow("one CSS file, no output") << QStringList({"/a.css"}) << ""
-                                             << "Please add CSS files to merge.";
-    QTest::newRow("empty output") << QStringList({"/a.css", "/b.css"}) << ""
-                                  << "Please set output CSS file.";
-    QTest::newRow("blank output") << QStringList({"/a.css", "/b.css"}) << " \t \r\n"
-                                  << "Please set output CSS file.";
+    for (const lumen_test::RefusalRow& row : lumen_test::RefusalRows()) {
+      QStringList css;
+      for (const std::string& name : row.cssNames) {
+        css.append("/" + QString::fromStdString(name));
+      }
+      const QString output =
+          row.output == "o.css" ? QStringLiteral("/o.css") : QString::fromStdString(row.output);
+      QTest::newRow(row.name) << css << output << QString::fromStdString(row.message);
+    }
   }
 
   void mergeChecksItsInput() {
@@ -362,9 +371,9 @@ class DialogMainTest : public QObject {
     AddThroughButton(*dialog, "addCssButton", css);
     Child<QLineEdit>(*dialog, "outputBox")->setText(output);
     Child<QPushButton>(*dialog, "mergeButton")->click();
-    QCOMPARE(user_.messages.size(), 1);
-    QCOMPARE(user_.messages[0].text, message);
-    QCOMPARE(user_.messages[0].buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+    QCOMPARE(user_.messages.size(), std::size_t{1});
+    QCOMPARE(QString::fromStdString(user_.messages[0].text), message);
+    QVERIFY(user_.messages[0].buttons == MessageButtons::Ok);
     QVERIFY(dialog->ProgressWindow() == nullptr);
   }
 
@@ -377,11 +386,11 @@ class DialogMainTest : public QObject {
              QStringList({"/css/z.css", "/css/a.css", "/css/Z.css"}));
     QCOMPARE(Entries(Child<QListWidget>(*dialog, "htmlList")),
              QStringList({"/p/b.html", "/p/b.html"}));
-    QCOMPARE(user_.openFilters,
+    QCOMPARE(OpenFilters(),
              QStringList({"CSS File (*.css)", "CSS File (*.css)", "CSS File (*.css)",
                           "CSS File (*.css)", "CSS File (*.css)", "HTML File (*.html)",
                           "HTML File (*.html)", "HTML File (*.html)"}));
-    QVERIFY(user_.messages.isEmpty());
+    QVERIFY(user_.messages.empty());
   }
 
   void choosingTheOutputFile() {
@@ -486,17 +495,13 @@ class DialogMainTest : public QObject {
     QTest::addColumn<int>("answer");
     QTest::addColumn<bool>("asked");
     QTest::addColumn<bool>("closed");
-    const int yes = QMessageBox::Yes;
-    const int no = QMessageBox::No;
-    QTest::newRow("Exit, empty lists") << "button" << false << false << no << false << true;
-    QTest::newRow("Exit, CSS, Yes") << "button" << true << false << yes << true << true;
-    QTest::newRow("Exit, CSS, No") << "button" << true << false << no << true << false;
-    QTest::newRow("Exit, HTML only, No") << "button" << false << true << no << true << false;
-    QTest::newRow("Escape, both, No") << "escape" << true << true << no << true << false;
-    QTest::newRow("Escape, both, Yes") << "escape" << true << true << yes << true << true;
-    QTest::newRow("close box, CSS, No") << "close" << true << false << no << true << false;
-    QTest::newRow("close box, HTML, Yes") << "close" << false << true << yes << true << true;
-    QTest::newRow("close box, empty") << "close" << false << false << no << false << true;
+    for (const lumen_test::ExitRow& row : lumen_test::kExitRows) {
+      const char* how = row.way == lumen_test::CloseWay::Button   ? "button"
+                        : row.way == lumen_test::CloseWay::Escape ? "escape"
+                                                                  : "close";
+      QTest::newRow(row.name) << QString::fromLatin1(how) << row.withCss << row.withHtml
+                              << int(row.answer) << row.asked << row.closed;
+    }
   }
 
   void exitAsksWhileAListHoldsEntries() {
@@ -516,7 +521,7 @@ class DialogMainTest : public QObject {
     Child<QLineEdit>(*dialog, "outputBox")->setText(QStringLiteral("/o.css"));
     dialog->show();
     QVERIFY(QTest::qWaitForWindowActive(dialog.get()));
-    user_.answers = {QMessageBox::StandardButton(answer)};
+    user_.answers = {Answer(answer)};
     if (how == "button") {
       Child<QPushButton>(*dialog, "exitButton")->click();
     } else if (how == "escape") {
@@ -525,11 +530,11 @@ class DialogMainTest : public QObject {
       dialog->close();
     }
     if (asked) {
-      QCOMPARE(user_.messages.size(), 1);
-      QCOMPARE(user_.messages[0].text, QStringLiteral("Exit the program?"));
-      QCOMPARE(user_.messages[0].buttons, QMessageBox::Yes | QMessageBox::No);
+      QCOMPARE(user_.messages.size(), std::size_t{1});
+      QCOMPARE(user_.messages[0].text, std::string("Exit the program?"));
+      QVERIFY(user_.messages[0].buttons == MessageButtons::YesNo);
     } else {
-      QVERIFY(user_.messages.isEmpty());
+      QVERIFY(user_.messages.empty());
     }
     QCOMPARE(dialog->isVisible(), !closed);
     QCOMPARE(Child<QListWidget>(*dialog, "cssList")->count(), withCss ? 1 : 0);
@@ -682,7 +687,7 @@ class DialogMainTest : public QObject {
     // end of the run.
     QCoreApplication::postEvent(dialog.get(), new QCloseEvent);
     Child<QPushButton>(*dialog, "mergeButton")->click();
-    QVERIFY(user_.messages.isEmpty());
+    QVERIFY(user_.messages.empty());
     QVERIFY(dialog->isVisible());
 
     CDialogProgress* progress = dialog->ProgressWindow();
@@ -692,7 +697,7 @@ class DialogMainTest : public QObject {
     QCOMPARE(progress->ProgressBar()->value(), 100);
     QVERIFY(progress->OkButton()->isEnabled());
     QVERIFY(!QFile::exists(output));
-    QTRY_COMPARE(user_.MessageTexts(), QStringList({"Exit the program?"}));
+    QTRY_COMPARE(user_.MessageTexts(), Strings({"Exit the program?"}));
     QVERIFY(dialog->isVisible());
   }
 
@@ -723,7 +728,7 @@ class DialogMainTest : public QObject {
       QCOMPARE(progress->ProgressBar()->value(), 100);
       QVERIFY(progress->OkButton()->isEnabled());
       QVERIFY(dialog->isVisible());
-      QVERIFY(user_.messages.isEmpty());
+      QVERIFY(user_.messages.empty());
       QVERIFY(!QFile::exists(output));
     }
     QCOMPARE(settings_->value("CSS Count").toInt(), 2);

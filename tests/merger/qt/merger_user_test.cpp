@@ -44,15 +44,18 @@ class MergerUserTest : public QObject {
   void messagesAreQuestionsTitledQuorlin_data() {
     QTest::addColumn<int>("buttons");
     QTest::addColumn<int>("press");
-    QTest::newRow("OK only") << int(QMessageBox::Ok) << int(QMessageBox::Ok);
-    QTest::newRow("Yes/No, Yes") << int(QMessageBox::Yes | QMessageBox::No)
-                                 << int(QMessageBox::Yes);
-    QTest::newRow("Yes/No, No") << int(QMessageBox::Yes | QMessageBox::No) << int(QMessageBox::No);
+    QTest::addColumn<int>("answer");
+    QTest::newRow("OK only") << int(MessageButtons::Ok) << int(QMessageBox::Ok) << int(Answer::Ok);
+    QTest::newRow("Yes/No, Yes") << int(MessageButtons::YesNo) << int(QMessageBox::Yes)
+                                 << int(Answer::Yes);
+    QTest::newRow("Yes/No, No") << int(MessageButtons::YesNo) << int(QMessageBox::No)
+                                << int(Answer::No);
   }
 
   void messagesAreQuestionsTitledQuorlin() {
     QFETCH(int, buttons);
     QFETCH(int, press);
+    QFETCH(int, answer);
     QWidget owner;
     // Seen inside the box's own loop and checked after it, so that a failure cannot leave the
     // box open.
@@ -60,7 +63,9 @@ class MergerUserTest : public QObject {
     QString text;
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     int shownButtons = 0;
+    QWidget* parent = nullptr;
     WhenShown<QMessageBox>([&](QMessageBox* box) {
+      parent = box->parentWidget();
       title = box->windowTitle();
       text = box->text();
       icon = box->icon();
@@ -73,13 +78,17 @@ class MergerUserTest : public QObject {
       }
     });
     DesktopMergerUser user;
-    const QMessageBox::StandardButton answer = user.ShowMessage(
-        &owner, QStringLiteral("Exit the program?"), QMessageBox::StandardButtons(buttons));
+    user.SetOwner(&owner);
+    const Answer given = user.ShowMessage("Exit the program?", MessageButtons(buttons));
+    QCOMPARE(parent, &owner);
     QCOMPARE(title, QStringLiteral("Quorlin"));
     QCOMPARE(text, QStringLiteral("Exit the program?"));
     QCOMPARE(icon, QMessageBox::Question);
-    QCOMPARE(shownButtons, buttons);
-    QCOMPARE(int(answer), press);
+    const int expectedButtons = MessageButtons(buttons) == MessageButtons::Ok
+                                    ? int(QMessageBox::Ok)
+                                    : int(QMessageBox::Yes | QMessageBox::No);
+    QCOMPARE(shownButtons, expectedButtons);
+    QCOMPARE(int(given), answer);
   }
 
   void openChooserTakesOneExistingFile() {
@@ -101,19 +110,15 @@ class MergerUserTest : public QObject {
       static_cast<QDialog*>(chooser)->accept();
     });
     DesktopMergerUser user;
-    QCOMPARE(user.PickOpenFile(
-                 &owner, quorlin::FromUtf8(
-                             quorlin::OpenFileFilter(quorlin::FileListKind::Html).description)),
+    user.SetOwner(&owner);
+    QCOMPARE(QFile::decodeName(user.PickOpenFile(OpenFileFilter(FileListKind::Html)).c_str()),
              path);
     QCOMPARE(mode, QFileDialog::AcceptOpen);
     QCOMPARE(fileMode, QFileDialog::ExistingFile);
     QCOMPARE(filters, QStringList({"HTML File (*.html)"}));
 
     WhenShown<QFileDialog>([](QFileDialog* chooser) { chooser->reject(); });
-    QVERIFY(user.PickOpenFile(&owner,
-                              quorlin::FromUtf8(
-                                  quorlin::OpenFileFilter(quorlin::FileListKind::Css).description))
-                .isEmpty());
+    QVERIFY(user.PickOpenFile(OpenFileFilter(FileListKind::Css)).empty());
   }
 
   void outputChooserAsksBeforeReplacing() {
@@ -132,7 +137,8 @@ class MergerUserTest : public QObject {
       chooser->reject();
     });
     DesktopMergerUser user;
-    QVERIFY(user.PickOutputFile(&owner).isEmpty());
+    user.SetOwner(&owner);
+    QVERIFY(user.PickOutputFile().empty());
     QCOMPARE(title, QStringLiteral("Set output CSS File"));
     QCOMPARE(mode, QFileDialog::AcceptSave);
     QCOMPARE(suffix, QStringLiteral("css"));

@@ -21,8 +21,9 @@
 #include "merger/win32/dialog_progress.h"
 #include "merger/win32/window_text.h"
 #include "support/file_bytes.h"
+#include "support/quorlin/main_dialog_rows.h"
 #include "support/quorlin/read_room_limit.h"
-#include "support/quorlin/win32/scripted_merger_user.h"
+#include "support/quorlin/scripted_merger_user.h"
 #include "support/registry_test_key.h"
 #include "support/temp_folder.h"
 #include "support/win32_window_driver.h"
@@ -191,7 +192,7 @@ TEST_P(Win32DamagedStoreTest, StartsMergesAndSavesAsAlways) {
               (Strings{"** Reading CSS files to Merge.", LogSeparator,
                        "  Reading " + GetParam().css[0], "  -> Error on loading."}));
   }
-  user_.answers = {IDYES};
+  user_.answers = {Answer::Yes};
   Click(Control(*dialog, Main::kExitButton));
   EXPECT_EQ(dialog->Window(), nullptr);
 
@@ -259,39 +260,26 @@ INSTANTIATE_TEST_SUITE_P(
                          {}}),
     CaseName<DamagedStoreCase>);
 
-struct RefusalCase {
-  const char* name;
-  friend void PrintTo(const RefusalCase& row, std::ostream* out) { *out << row.name; }
-  Strings css;
-  std::string output;
-  std::string message;
-};
-
 class Win32MergeChecksTest : public Win32DialogMainTest,
-                             public ::testing::WithParamInterface<RefusalCase> {};
+                             public ::testing::WithParamInterface<RefusalRow> {};
 
 TEST_P(Win32MergeChecksTest, RefusesWithAMessage) {
   auto dialog = MakeDialog();
-  AddThroughButton(*dialog, Main::kAddCssButton, GetParam().css);
-  SetWindowTextUtf8(Control(*dialog, Main::kOutputBox), GetParam().output);
+  Strings css;
+  for (const std::string& name : GetParam().cssNames)
+    css.push_back("C:\\" + name);
+  AddThroughButton(*dialog, Main::kAddCssButton, css);
+  SetWindowTextUtf8(Control(*dialog, Main::kOutputBox),
+                    GetParam().output == "o.css" ? "C:\\o.css" : GetParam().output);
   Click(Control(*dialog, Main::kMergeButton));
   ASSERT_EQ(user_.messages.size(), 1u);
   EXPECT_EQ(user_.messages[0].text, GetParam().message);
-  EXPECT_EQ(user_.messages[0].type, UINT{MB_OK | MB_ICONQUESTION});
-  EXPECT_EQ(user_.messages[0].owner, dialog->Window());
+  EXPECT_EQ(user_.messages[0].buttons, MessageButtons::Ok);
   EXPECT_EQ(dialog->ProgressWindow(), nullptr);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Inputs, Win32MergeChecksTest,
-    ::testing::Values(
-        RefusalCase{"NoCssFile", {}, "C:\\o.css", "Please add CSS files to merge."},
-        RefusalCase{"OneCssFile", {"C:\\a.css"}, "C:\\o.css", "Please add CSS files to merge."},
-        RefusalCase{"OneCssFileNoOutput", {"C:\\a.css"}, "", "Please add CSS files to merge."},
-        RefusalCase{"EmptyOutput", {"C:\\a.css", "C:\\b.css"}, "", "Please set output CSS file."},
-        RefusalCase{
-            "BlankOutput", {"C:\\a.css", "C:\\b.css"}, " \t \r\n", "Please set output CSS file."}),
-    CaseName<RefusalCase>);
+INSTANTIATE_TEST_SUITE_P(Inputs, Win32MergeChecksTest, ::testing::ValuesIn(RefusalRows()),
+                         CaseName<RefusalRow>);
 
 TEST_F(Win32DialogMainTest, AddingFilesAndChoosingTheOutput) {
   auto dialog = MakeDialog();
@@ -304,7 +292,6 @@ TEST_F(Win32DialogMainTest, AddingFilesAndChoosingTheOutput) {
   ASSERT_EQ(user_.openChoosers.size(), 8u);
   for (std::size_t i = 0; i < user_.openChoosers.size(); ++i) {
     const OpenChooser& chooser = user_.openChoosers[i];
-    EXPECT_EQ(chooser.owner, dialog->Window());
     if (i < 5) {
       EXPECT_EQ(chooser.description, "CSS File (*.css)");
       EXPECT_EQ(chooser.pattern, "*.css;");
@@ -321,7 +308,7 @@ TEST_F(Win32DialogMainTest, AddingFilesAndChoosingTheOutput) {
   EXPECT_EQ(Text(outputBox), "C:\\site\\out\\\xC3\xA4ll.css");
   Click(Control(*dialog, Main::kBrowseButton));  // cancelled
   EXPECT_EQ(Text(outputBox), "C:\\site\\out\\\xC3\xA4ll.css");
-  EXPECT_EQ(user_.outputChoosers, (std::vector<HWND>{dialog->Window(), dialog->Window()}));
+  EXPECT_EQ(user_.outputChoosers, 2);
   EXPECT_TRUE(user_.messages.empty());
 }
 
@@ -414,20 +401,7 @@ TEST_F(Win32DialogMainTest, DroppedFilesAreAddedAsByAdd) {
   EXPECT_TRUE(GetWindowLongPtrW(htmlList, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
 }
 
-enum class CloseWay { Button, Escape, CloseBox };
-
-struct ExitCase {
-  const char* name;
-  friend void PrintTo(const ExitCase& row, std::ostream* out) { *out << row.name; }
-  CloseWay way;
-  bool withCss;
-  bool withHtml;
-  int answer;
-  bool asked;
-  bool closed;
-};
-
-class Win32ExitTest : public Win32DialogMainTest, public ::testing::WithParamInterface<ExitCase> {};
+class Win32ExitTest : public Win32DialogMainTest, public ::testing::WithParamInterface<ExitRow> {};
 
 TEST_P(Win32ExitTest, AsksWhileAListHoldsEntries) {
   auto dialog = MakeDialog();
@@ -437,7 +411,6 @@ TEST_P(Win32ExitTest, AsksWhileAListHoldsEntries) {
     AddThroughButton(*dialog, Main::kAddHtmlButton, {"C:\\a.html"});
   SetWindowTextUtf8(Control(*dialog, Main::kOutputBox), "C:\\o.css");
   user_.answers = {GetParam().answer};
-  HWND window = dialog->Window();
   switch (GetParam().way) {
     case CloseWay::Button:
       Click(Control(*dialog, Main::kExitButton));
@@ -453,8 +426,7 @@ TEST_P(Win32ExitTest, AsksWhileAListHoldsEntries) {
   if (GetParam().asked) {
     ASSERT_EQ(user_.messages.size(), 1u);
     EXPECT_EQ(user_.messages[0].text, "Exit the program?");
-    EXPECT_EQ(user_.messages[0].type, UINT{MB_YESNO | MB_ICONQUESTION});
-    EXPECT_EQ(user_.messages[0].owner, window);
+    EXPECT_EQ(user_.messages[0].buttons, MessageButtons::YesNo);
   } else {
     EXPECT_TRUE(user_.messages.empty());
   }
@@ -468,19 +440,7 @@ TEST_P(Win32ExitTest, AsksWhileAListHoldsEntries) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Ways, Win32ExitTest,
-    ::testing::Values(
-        ExitCase{"ExitEmptyLists", CloseWay::Button, false, false, IDNO, false, true},
-        ExitCase{"ExitCssYes", CloseWay::Button, true, false, IDYES, true, true},
-        ExitCase{"ExitCssNo", CloseWay::Button, true, false, IDNO, true, false},
-        ExitCase{"ExitHtmlOnlyNo", CloseWay::Button, false, true, IDNO, true, false},
-        ExitCase{"EscapeBothNo", CloseWay::Escape, true, true, IDNO, true, false},
-        ExitCase{"EscapeBothYes", CloseWay::Escape, true, true, IDYES, true, true},
-        ExitCase{"CloseBoxCssNo", CloseWay::CloseBox, true, false, IDNO, true, false},
-        ExitCase{"CloseBoxHtmlYes", CloseWay::CloseBox, false, true, IDYES, true, true},
-        ExitCase{"CloseBoxEmpty", CloseWay::CloseBox, false, false, IDNO, false, true}),
-    CaseName<ExitCase>);
+INSTANTIATE_TEST_SUITE_P(Ways, Win32ExitTest, ::testing::ValuesIn(kExitRows), CaseName<ExitRow>);
 
 struct KeyCase {
   const char* name;

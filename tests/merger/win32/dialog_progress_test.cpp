@@ -103,6 +103,51 @@ TEST_F(Win32DialogProgressTest, LinesStayInTheOrderAppendedAndTheLastOneShows) {
   EXPECT_EQ(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0), 0);
 }
 
+// The width of `line` in `font`, as the list leaves it room with its margins.
+int WidthInFont(HWND list, HFONT font, const std::string& line) {
+  HDC dc = GetDC(list);
+  HGDIOBJ old = SelectObject(dc, font);
+  SIZE size{};
+  const std::wstring wide = lumen::WideFromUtf8(line);
+  GetTextExtentPoint32W(dc, wide.c_str(), static_cast<int>(wide.size()), &size);
+  SelectObject(dc, old);
+  ReleaseDC(list, dc);
+  return size.cx + 2 * GetSystemMetrics(SM_CXEDGE);
+}
+
+// A move to a monitor of another DPI gives the list a font of another size: the scroll bar must
+// then reach the end of the widest line in that font, wider or narrower.
+TEST_F(Win32DialogProgressTest, ADpiChangeMeasuresTheWidestLineAgain) {
+  HWND list = progress_.LogList();
+  const std::string widest = "  Reading C:\\site\\css\\a-rather-long-name-for-a-style-sheet.css";
+  for (const std::string& line :
+       {std::string("** Reading CSS files to Merge."), widest, std::string("  -> Complete. ")})
+    progress_.AppendLogLine(line);
+  progress_.RefreshLog();
+  const LRESULT before = SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0);
+
+  for (int height : {-40, -6}) {
+    HFONT font = CreateFontW(height, 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE, DEFAULT_CHARSET,
+                             OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                             DEFAULT_PITCH, L"Tahoma");
+    ASSERT_NE(font, nullptr);
+    SendMessageW(list, WM_SETFONT, reinterpret_cast<WPARAM>(font), FALSE);
+    RECT frame{};
+    GetWindowRect(progress_.Window(), &frame);
+    const UINT dpi = height == -40 ? 192 : 96;
+    SendMessageW(progress_.Window(), WM_DPICHANGED, MAKEWPARAM(dpi, dpi),
+                 reinterpret_cast<LPARAM>(&frame));
+    Pump();
+    EXPECT_EQ(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0), WidthInFont(list, font, widest))
+        << height;
+    if (height == -40) {
+      EXPECT_GT(SendMessageW(list, LB_GETHORIZONTALEXTENT, 0, 0), before);
+    }
+    SendMessageW(list, WM_SETFONT, 0, FALSE);
+    DeleteObject(font);
+  }
+}
+
 TEST_F(Win32DialogProgressTest, BarShowsThePosition) {
   progress_.Show();
   HWND bar = progress_.ProgressBar();

@@ -17,7 +17,7 @@
 #include "merger/win32/dialog_main.h"
 #include "merger/win32/dialog_progress.h"
 #include "merger/win32/window_text.h"
-#include "support/quorlin/win32/scripted_merger_user.h"
+#include "support/quorlin/scripted_merger_user.h"
 #include "support/registry_test_key.h"
 #include "support/win32_window_driver.h"
 

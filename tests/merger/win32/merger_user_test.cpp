@@ -76,6 +76,7 @@ class Win32MergerUserTest : public ::testing::Test {
       : owner_(CreateWindowExW(0, L"STATIC", L"owner", WS_POPUP | WS_VISIBLE, 0, 0, 100, 100,
                                nullptr, nullptr, nullptr, nullptr)) {
     CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    user_.SetOwner(owner_);
   }
   ~Win32MergerUserTest() override {
     DestroyWindow(owner_);
@@ -89,7 +90,7 @@ class Win32MergerUserTest : public ::testing::Test {
 TEST_F(Win32MergerUserTest, MessageBoxesAreTitledQuorlinAndGiveTheAnswer) {
   {
     DialogCatcher catcher(IDNO);
-    EXPECT_EQ(user_.ShowMessage(owner_, "Exit the program?", MB_YESNO | MB_ICONQUESTION), IDNO);
+    EXPECT_EQ(user_.ShowMessage("Exit the program?", MessageButtons::YesNo), Answer::No);
     ASSERT_EQ(catcher.seen.size(), 1u);
     EXPECT_EQ(catcher.seen[0].caption, "Quorlin");
     EXPECT_EQ(catcher.seen[0].text, "Exit the program?");
@@ -99,7 +100,7 @@ TEST_F(Win32MergerUserTest, MessageBoxesAreTitledQuorlinAndGiveTheAnswer) {
   {
     DialogCatcher catcher(IDOK);
     const std::string text = "Please add CSS files to merge. \xC3\xBC\xF0\x9F\x98\x80";
-    EXPECT_EQ(user_.ShowMessage(owner_, text, MB_OK | MB_ICONQUESTION), IDOK);
+    EXPECT_EQ(user_.ShowMessage(text, MessageButtons::Ok), Answer::Ok);
     ASSERT_EQ(catcher.seen.size(), 1u);
     EXPECT_EQ(catcher.seen[0].text, text);
   }
@@ -108,14 +109,14 @@ TEST_F(Win32MergerUserTest, MessageBoxesAreTitledQuorlinAndGiveTheAnswer) {
 TEST_F(Win32MergerUserTest, CancelledChoosersGiveNoPath) {
   {
     DialogCatcher catcher(IDCANCEL);
-    EXPECT_EQ(user_.PickOutputFile(owner_), "");
+    EXPECT_EQ(user_.PickOutputFile(), "");
     ASSERT_EQ(catcher.seen.size(), 1u);
     EXPECT_EQ(catcher.seen[0].caption, "Set output CSS File");
     EXPECT_EQ(catcher.seen[0].owner, owner_);
   }
   {
     DialogCatcher catcher(IDCANCEL);
-    EXPECT_EQ(user_.PickOpenFile(owner_, OpenFileFilter(FileListKind::Css)), "");
+    EXPECT_EQ(user_.PickOpenFile(OpenFileFilter(FileListKind::Css)), "");
     ASSERT_EQ(catcher.seen.size(), 1u);
     EXPECT_EQ(catcher.seen[0].owner, owner_);
   }

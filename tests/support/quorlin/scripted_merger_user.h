@@ -1,60 +1,72 @@
-// A user of Quorlin's window whose answers the test scripts in advance and who remembers what was
-// shown to them.
+// A user of Quorlin's main dialog whose answers the test scripts in advance and who remembers what
+// was shown to them; the same for the windows of both toolkits.
 #pragma once
 
-#include <QList>
-#include <QMessageBox>
-#include <QString>
-#include <QStringList>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <vector>
 
-#include "merger/qt/merger_user.h"
+#include "merger/merger_user.h"
 
 namespace lumen_test {
 
 struct ShownMessage {
-  QString text;
-  QMessageBox::StandardButtons buttons;
+  std::string text;
+  quorlin::MessageButtons buttons;
+};
+
+struct OpenChooser {
+  std::string description;
+  std::string pattern;
 };
 
 class ScriptedMergerUser : public quorlin::MergerUser {
  public:
   // Answers to Yes/No questions, used front first; without one the user says No. A box with
   // only OK is answered OK.
-  QList<QMessageBox::StandardButton> answers;
+  std::deque<quorlin::Answer> answers;
   // Files picked in the open-file chooser, front first; without one the user cancels.
-  QStringList openFiles;
+  std::deque<std::string> openFiles;
   // Files picked in the output chooser, front first; without one the user cancels.
-  QStringList outputFiles;
+  std::deque<std::string> outputFiles;
 
-  QList<ShownMessage> messages;
-  QStringList openFilters;
+  std::vector<ShownMessage> messages;
+  std::vector<OpenChooser> openChoosers;
   int outputChoosers = 0;
 
-  QMessageBox::StandardButton ShowMessage(QWidget*, const QString& text,
-                                          QMessageBox::StandardButtons buttons) override {
-    messages.append({text, buttons});
-    if (buttons == QMessageBox::Ok) {
-      return QMessageBox::Ok;
-    }
-    return answers.isEmpty() ? QMessageBox::No : answers.takeFirst();
+  quorlin::Answer ShowMessage(std::string_view text, quorlin::MessageButtons buttons) override {
+    messages.push_back({std::string(text), buttons});
+    if (buttons == quorlin::MessageButtons::Ok)
+      return quorlin::Answer::Ok;
+    return Take(answers, quorlin::Answer::No);
   }
 
-  QString PickOpenFile(QWidget*, const QString& filter) override {
-    openFilters.append(filter);
-    return openFiles.isEmpty() ? QString() : openFiles.takeFirst();
+  std::string PickOpenFile(const quorlin::FileFilter& filter) override {
+    openChoosers.push_back({std::string(filter.description), std::string(filter.pattern)});
+    return Take(openFiles, std::string());
   }
 
-  QString PickOutputFile(QWidget*) override {
+  std::string PickOutputFile() override {
     ++outputChoosers;
-    return outputFiles.isEmpty() ? QString() : outputFiles.takeFirst();
+    return Take(outputFiles, std::string());
   }
 
-  QStringList MessageTexts() const {
-    QStringList texts;
-    for (const ShownMessage& message : messages) {
-      texts.append(message.text);
-    }
+  std::vector<std::string> MessageTexts() const {
+    std::vector<std::string> texts;
+    for (const ShownMessage& message : messages)
+      texts.push_back(message.text);
     return texts;
+  }
+
+ private:
+  template <class Value>
+  static Value Take(std::deque<Value>& queue, Value none) {
+    if (queue.empty())
+      return none;
+    Value front = std::move(queue.front());
+    queue.pop_front();
+    return front;
   }
 };
 
