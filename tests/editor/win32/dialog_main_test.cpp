@@ -15,6 +15,7 @@
 #include "editor/palette_image.h"
 #include "editor/win32/clipboard_text.h"
 #include "editor/win32/window_text.h"
+#include "editor/window_place.h"
 #include "editor/window_texts.h"
 #include "files/file_system.h"
 #include "support/fault_hook.h"
@@ -115,6 +116,25 @@ TEST(Win32DialogTest, ControlsSitAtTheTemplatesPlacesScaledByTheDpi) {
   EXPECT_NE(SendMessageW(open.Window(), WM_GETICON, ICON_BIG, 0), 0);
   EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()),
             DPI_AWARENESS_PER_MONITOR_AWARE);
+}
+
+// The rule's own cases are window_rules_test's; here the window follows it on its monitor.
+TEST(Win32DialogTest, OpensCentredOnTheWorkAreaOfThePointersMonitor) {
+  DialogUnderTest open(0);
+  POINT pointer{};
+  ASSERT_TRUE(GetCursorPos(&pointer));
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(pointer, MONITOR_DEFAULTTOPRIMARY), &monitor));
+  RECT frame{};
+  GetWindowRect(open.Window(), &frame);
+  const RECT& work = monitor.rcWork;
+  const PixelPoint expected =
+      CentredWindowOrigin({work.left, work.top, work.right, work.bottom}, frame.right - frame.left,
+                          frame.bottom - frame.top);
+  EXPECT_EQ(frame.left, expected.x);
+  EXPECT_EQ(frame.top, expected.y);
+  EXPECT_GT(frame.left, work.left);
 }
 
 TEST(Win32DialogTest, FirstStartWritesTheFactoryTableWithTheLinuxBuildsBytes) {
