@@ -20,4 +20,11 @@ inline constexpr std::string_view kNameOutsideCodePageMessage =
     "The name cannot be stored: it holds a character that the system's code page cannot "
     "represent.";
 
+// Over the sampler's view while the screen cannot be read.
+inline constexpr std::string_view kScreenUnreadableText = "Screen cannot be read";
+// The status of a copy or paste while another program holds the clipboard; the user can try
+// again.
+inline constexpr std::string_view kClipboardBusyStatus =
+    "The clipboard is in use by another program.";
+
 }  // namespace velmora

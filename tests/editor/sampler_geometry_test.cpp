@@ -210,6 +210,32 @@ INSTANTIATE_TEST_SUITE_P(
         OriginCase{"DesktopNarrowerThanTheSquare", {5, 5}, {0, 0, 12, 12}, {-9, -9}}),
     [](const auto& info) { return info.param.name; });
 
+struct OneScreenCase {
+  const char* name;
+  PixelPoint cursor;
+  int width;
+  int height;
+  PixelPoint origin;
+};
+
+class SamplerOriginOnOneScreen : public ::testing::TestWithParam<OneScreenCase> {};
+
+TEST_P(SamplerOriginOnOneScreen, CentresOnTheCursorWithinTheScreen) {
+  const OneScreenCase& row = GetParam();
+  EXPECT_EQ(SamplerOrigin(row.cursor.x, row.cursor.y, row.width, row.height), row.origin);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, SamplerOriginOnOneScreen,
+    ::testing::Values(OneScreenCase{"CentredOnTheCursor", {100, 100}, 1024, 768, {90, 90}},
+                      OneScreenCase{"TopLeftCorner", {0, 0}, 1024, 768, {0, 0}},
+                      OneScreenCase{"NearTheLeftEdge", {7, 300}, 1024, 768, {0, 290}},
+                      // The last column and row are never shown.
+                      OneScreenCase{"BottomRightPixel", {1023, 767}, 1024, 768, {1003, 747}},
+                      OneScreenCase{"JustInsideTheRightBound", {1012, 757}, 1024, 768, {1002, 747}},
+                      OneScreenCase{"BeyondTheScreen", {5000, -40}, 1024, 768, {1003, 0}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST(SamplerOriginTest, OneScreenIsTheDesktopAtTheOrigin) {
   for (const PixelPoint cursor : {PixelPoint{0, 0}, PixelPoint{640, 400}, PixelPoint{1279, 799}}) {
     EXPECT_EQ(SamplerOrigin(cursor.x, cursor.y, 1280, 800),

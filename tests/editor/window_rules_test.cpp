@@ -1,19 +1,24 @@
-// The rules that both of Velmora's windows follow: the template's pixels, the list's hit test,
-// where the colour boxes and the sampler paint, outlines, channel corrections and the palette's
-// bitmap file. The pure rules that the Qt tests also check (related colours, scrolling, channel
-// texts) are not repeated here.
+// The rules that both of Velmora's windows follow: the template's pixels, the list's hit test and
+// scrolling, where the colour boxes and the sampler paint, related colours, outlines, the channel
+// texts, the palette's pixels and its bitmap file, and where the window opens.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <optional>
 #include <ostream>
 #include <string>
 
 #include "editor/color_list_rules.h"
 #include "editor/color_panel_rules.h"
+#include "editor/color_value.h"
 #include "editor/dialog_template.h"
 #include "editor/palette_image.h"
 #include "editor/pixel_rect.h"
 #include "editor/sampler_geometry.h"
+#include "editor/window_place.h"
+#include "support/named_rows.h"
+#include "support/velmora/palette_rows.h"
 
 namespace velmora {
 
@@ -22,6 +27,9 @@ void PrintTo(const PixelRect& rect, std::ostream* out) {
 }
 void PrintTo(const ListHit& hit, std::ostream* out) {
   *out << "kind " << static_cast<int>(hit.kind) << " value " << hit.value;
+}
+void PrintTo(const PixelPoint& point, std::ostream* out) {
+  *out << "(" << point.x << "," << point.y << ")";
 }
 
 namespace {
@@ -107,6 +115,51 @@ INSTANTIATE_TEST_SUITE_P(
         HitCase{"LeftOfTheList", 18, 100, 0, {}}),
     [](const testing::TestParamInfo<HitCase>& info) { return std::string(info.param.name); });
 
+struct ScrollCase {
+  const char* name;
+  ScrollRequest request;
+  int position;
+  int track;
+  int maximum;
+  int expected;
+};
+
+class NextScrollPositionTest : public testing::TestWithParam<ScrollCase> {};
+
+TEST_P(NextScrollPositionTest, MovesByLinesPagesOfThreeRowsOrToTheThumb) {
+  const ScrollCase& row = GetParam();
+  EXPECT_EQ(NextScrollPosition(row.request, row.position, row.track, row.maximum), row.expected);
+}
+
+using R = ScrollRequest;
+INSTANTIATE_TEST_SUITE_P(
+    Requests, NextScrollPositionTest,
+    testing::Values(ScrollCase{"LineUp", R::LineUp, 5, 0, 132, 4},
+                    ScrollCase{"LineUpAtTheTopStays", R::LineUp, 0, 0, 132, 0},
+                    ScrollCase{"LineDown", R::LineDown, 5, 0, 132, 6},
+                    ScrollCase{"LineDownAtTheEndStays", R::LineDown, 132, 0, 132, 132},
+                    ScrollCase{"PageUpIsThreeRows", R::PageUp, 10, 0, 132, 7},
+                    ScrollCase{"PageUpStopsAt0", R::PageUp, 2, 0, 132, 0},
+                    ScrollCase{"PageDownIsThreeRows", R::PageDown, 10, 0, 132, 13},
+                    ScrollCase{"PageDownWithAMaximumOf2", R::PageDown, 0, 0, 2, 2},
+                    ScrollCase{"ThumbPosition", R::ThumbPosition, 10, 77, 132, 77},
+                    ScrollCase{"ThumbTrack", R::ThumbTrack, 10, 3, 132, 3},
+                    ScrollCase{"Top", R::Top, 50, 9, 132, 0},
+                    ScrollCase{"Bottom", R::Bottom, 50, 9, 132, 132},
+                    ScrollCase{"EndScrollKeepsThePosition", R::EndScroll, 50, 9, 132, 50},
+                    ScrollCase{"EmptyRange", R::LineDown, 0, 0, 0, 0}),
+    lumen_test::RowName);
+
+TEST(ScrollRangeTest, MaximumAndThePlaceOfAnEntry) {
+  EXPECT_EQ(ScrollMaximumFor(0), 0);
+  EXPECT_EQ(ScrollMaximumFor(17), 0);
+  EXPECT_EQ(ScrollMaximumFor(149), 132);
+  EXPECT_EQ(ScrollPositionForIndex(5, 0, 23), 5);
+  EXPECT_EQ(ScrollPositionForIndex(23, 0, 23), 23);  // the range's end
+  EXPECT_EQ(ScrollPositionForIndex(35, 0, 23), 23);
+  EXPECT_EQ(ScrollPositionForIndex(-1, 0, 23), 23);
+}
+
 TEST(ListLayoutTest, RowsSwatchesAndSchemes) {
   EXPECT_EQ(RowTop(16), 460);
   EXPECT_EQ(RowHighlightRect(60), (PixelRect{25, 58, 210, 82}));
@@ -124,6 +177,70 @@ TEST(ColorPanelLayoutTest, BoxesLieAtTheirPlaces) {
     const PixelPoint at = expected[k];
     EXPECT_EQ(RelatedColorBox(k), (PixelRect{at.x, at.y, at.x + 30, at.y + 30})) << "box " << k;
   }
+}
+
+struct RelatedCase {
+  const char* name;
+  ColorValue color;
+  std::array<ColorValue, 10> expected;
+};
+
+class RelatedColorsTest : public testing::TestWithParam<RelatedCase> {};
+
+TEST_P(RelatedColorsTest, ComplementExchangesRotationsLighterAndDarker) {
+  EXPECT_EQ(RelatedColors(GetParam().color), GetParam().expected);
+}
+
+constexpr ColorValue C(int red, int green, int blue) {
+  return MakeColorValue(red, green, blue);
+}
+INSTANTIATE_TEST_SUITE_P(
+    Colors, RelatedColorsTest,
+    testing::Values(RelatedCase{"StartUpColour",
+                                C(0, 128, 255),
+                                {C(255, 127, 0), C(128, 0, 255), C(255, 128, 0), C(128, 255, 0),
+                                 C(100, 228, 255), C(50, 178, 255), C(25, 153, 255), C(0, 103, 230),
+                                 C(0, 78, 205), C(0, 28, 155)}},
+                    RelatedCase{"White",
+                                C(255, 255, 255),
+                                {C(0, 0, 0), C(255, 255, 255), C(255, 255, 255), C(255, 255, 255),
+                                 C(255, 255, 255), C(255, 255, 255), C(255, 255, 255),
+                                 C(230, 230, 230), C(205, 205, 205), C(155, 155, 155)}},
+                    RelatedCase{"ThreeDifferentChannels",
+                                C(10, 200, 60),
+                                {C(245, 55, 195), C(200, 10, 60), C(60, 200, 10), C(200, 60, 10),
+                                 C(110, 255, 160), C(60, 250, 110), C(35, 225, 85), C(0, 175, 35),
+                                 C(0, 150, 10), C(0, 100, 0)}}),
+    lumen_test::RowName);
+
+struct DecimalCase {
+  const char* name;
+  const char* text;
+  int expected;
+};
+
+class DecimalFromTextTest : public testing::TestWithParam<DecimalCase> {};
+
+TEST_P(DecimalFromTextTest, ReadsATypedNumber) {
+  EXPECT_EQ(DecimalFromText(GetParam().text), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Texts, DecimalFromTextTest,
+    testing::Values(DecimalCase{"Digits", "128", 128}, DecimalCase{"Empty", "", 0},
+                    DecimalCase{"NoDigits", "abc", 0}, DecimalCase{"LeadingBlanks", " \t 42", 42},
+                    DecimalCase{"DigitsUpToAnotherCharacter", "12ab3", 12},
+                    DecimalCase{"PlusSign", "+7", 7}, DecimalCase{"MinusSign", "-5", -5},
+                    DecimalCase{"SignWithoutDigits", "-", 0},
+                    DecimalCase{"BlankAfterTheSign", "- 5", 0},
+                    DecimalCase{"LeadingZeros", "007", 7},
+                    DecimalCase{"TooLargeSaturates", "99999999999999999999", 2147483647},
+                    DecimalCase{"TooSmallSaturates", "-99999999999999999999", -2147483647 - 1}),
+    lumen_test::RowName);
+
+TEST(ColorPanelRulesTest, ChannelTextsKeepTheirLowBytes) {
+  EXPECT_EQ(ColorFromChannelTexts("300", "", "-1"), C(44, 0, 255));
+  EXPECT_EQ(ColorFromChannelTexts("0", "128", "255"), C(0, 128, 255));
 }
 
 TEST(ColorPanelRulesTest, TypedChannelsOutOfRangeAreCorrected) {
@@ -152,6 +269,59 @@ TEST(OutlineBandsTest, TwoPixelFrameWrapsThePictureExactly) {
   EXPECT_EQ(thin[0], (PixelRect{2, 2, 8, 3}));
   EXPECT_EQ(thin[3], (PixelRect{7, 2, 8, 7}));
 }
+
+class PalettePixelTest : public testing::TestWithParam<lumen_test::PaletteRow> {};
+
+TEST_P(PalettePixelTest, FormulaGivesThePixel) {
+  const lumen_test::PaletteRow& row = GetParam();
+  EXPECT_EQ(PalettePixel(row.x, row.y), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pixels, PalettePixelTest, testing::ValuesIn(lumen_test::kPaletteRows),
+                         lumen_test::RowName);
+
+struct PlaceCase {
+  const char* name;
+  std::optional<PixelRect> underPointer;
+  PixelRect primary;
+  int width;
+  int height;
+  PixelPoint expected;
+};
+
+class OpeningPlaceTest : public testing::TestWithParam<PlaceCase> {};
+
+TEST_P(OpeningPlaceTest, CentredOnTheWorkAreaUnderThePointerElseThePrimary) {
+  const PlaceCase& row = GetParam();
+  EXPECT_EQ(
+      CentredWindowOrigin(OpeningWorkArea(row.underPointer, row.primary), row.width, row.height),
+      row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Monitors, OpeningPlaceTest,
+    testing::Values(
+        PlaceCase{"PrimaryAlone", std::nullopt, {0, 0, 1920, 1040}, 622, 583, {649, 228}},
+        PlaceCase{"PointerOnASecondMonitorLeftOfThePrimary",
+                  PixelRect{-1280, 100, 0, 1084},
+                  {0, 0, 1920, 1040},
+                  622,
+                  583,
+                  {-951, 300}},
+        PlaceCase{"WorkAreaBelowATopPanel", std::nullopt, {0, 32, 1024, 768}, 620, 580, {202, 110}},
+        PlaceCase{"LargerThanTheAreaKeepsItsTitleBarInside",
+                  PixelRect{0, 0, 800, 560},
+                  {0, 0, 1920, 1040},
+                  920,
+                  870,
+                  {0, 0}},
+        PlaceCase{"AnEmptyAreaUnderThePointerCountsAsNone",
+                  PixelRect{},
+                  {100, 0, 1100, 1000},
+                  600,
+                  500,
+                  {300, 250}}),
+    lumen_test::RowName);
 
 std::uint32_t Little(const std::string& bytes, std::size_t at, int count) {
   std::uint32_t value = 0;

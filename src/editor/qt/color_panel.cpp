@@ -11,8 +11,8 @@
 namespace velmora {
 
 void CDialogMain::DrawColorPanel(QPainter& painter) {
-  painter.fillRect(ToQRect(CurrentColorBox()), ToQColor(newColor));
-  const std::array<ColorValue, 10> related = RelatedColors(newColor);
+  painter.fillRect(ToQRect(CurrentColorBox()), ToQColor(state.NewColor()));
+  const std::array<ColorValue, 10> related = RelatedColors(state.NewColor());
   for (std::size_t k = 0; k < related.size(); ++k) {
     painter.fillRect(ToQRect(RelatedColorBox(static_cast<int>(k))), ToQColor(related[k]));
   }
@@ -26,39 +26,34 @@ void CDialogMain::PickScreenColor(QPoint at) {
     // The press is on this window, so the screen there shows the window's own pixel.
     color = FromQRgb(pixel.pixel(0, 0));
   }
-  if (!color) {
-    return;  // no colour is better than a wrong one
+  Apply(state.OnPick(color));
+}
+
+void CDialogMain::WriteChannelEdits() {
+  const std::array<std::string, 3> texts = state.NewColorTexts();
+  state.BeginSettingEdits();
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    channelEdits[k]->setText(QString::fromStdString(texts[k]));
   }
-  newColor = *color;
-  ShowNewColor();
-}
-
-void CDialogMain::ShowNewColor() {
-  settingEdits = 1;
-  redEdit->setText(QString::number(RedOf(newColor)));
-  greenEdit->setText(QString::number(GreenOf(newColor)));
-  blueEdit->setText(QString::number(BlueOf(newColor)));
-  settingEdits = 0;
-  update(colorPanelArea);
-}
-
-void CDialogMain::ReadColorEdits() {
-  newColor = ColorFromChannelTexts(redEdit->text().toStdString(), greenEdit->text().toStdString(),
-                                   blueEdit->text().toStdString());
-  // The texts stay as typed: an empty edit stays empty while its channel is 0.
-  update(colorPanelArea);
+  state.EndSettingEdits();
 }
 
 void CDialogMain::OnColorEditChanged(QLineEdit* edit) {
-  if (settingEdits != 0) {
-    return;
+  std::array<std::string, 3> texts;
+  std::size_t edited = 0;
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    texts[k] = channelEdits[k]->text().toStdString();
+    if (channelEdits[k] == edit) {
+      edited = k;
+    }
   }
-  // The corrected text comes back through this handler, which then reads the edits.
-  if (const auto corrected = CorrectedChannelText(DecimalFromText(edit->text().toStdString()))) {
-    edit->setText(
-        QString::fromLatin1(corrected->data(), static_cast<qsizetype>(corrected->size())));
+  const EditorUpdate changes = state.OnChannelEdited(static_cast<Channel>(edited), texts);
+  if (changes.correctedText) {
+    state.BeginSettingEdits();
+    edit->setText(QString::fromStdString(*changes.correctedText));
+    state.EndSettingEdits();
   }
-  ReadColorEdits();
+  Apply(changes);
 }
 
 }  // namespace velmora

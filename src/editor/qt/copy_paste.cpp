@@ -8,7 +8,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
-#include <QScrollBar>
 #include <QTimer>
 #include <QToolTip>
 #include <optional>
@@ -24,11 +23,11 @@ bool CDialogMain::OnClipboardKey(QObject* receiver, const QKeyEvent& key) {
     focus.hasSelection = edit->hasSelectedText();
   }
   if (key.matches(QKeySequence::Copy) && CopyKeyCopiesNewColor(focus)) {
-    CopyColor(kCopyKeyFormat, newColor);
+    CopyColor(kCopyKeyFormat, state.NewColor());
     return true;
   }
   if (key.matches(QKeySequence::Paste) && PasteKeySetsNewColor(focus)) {
-    PasteNewColor();
+    Apply(state.OnPaste(QGuiApplication::clipboard()->text().toUtf8().toStdString()));
     return true;
   }
   return false;
@@ -36,8 +35,7 @@ bool CDialogMain::OnClipboardKey(QObject* receiver, const QKeyEvent& key) {
 
 void CDialogMain::contextMenuEvent(QContextMenuEvent* event) {
   const std::optional<ColorValue> color =
-      ContextMenuColor({event->pos().x(), event->pos().y()}, listScrollBar->value(),
-                       tableModel.currentColors, newColor);
+      state.ContextMenuColorAt({event->pos().x(), event->pos().y()});
   if (!color) {
     QDialog::contextMenuEvent(event);
     return;
@@ -55,17 +53,7 @@ void CDialogMain::contextMenuEvent(QContextMenuEvent* event) {
 void CDialogMain::CopyColor(CopyFormat format, ColorValue color) {
   const std::string text = CopyText(format, color);
   QGuiApplication::clipboard()->setText(QString::fromStdString(text));
-  ShowStatus(CopyStatusText(text));
-}
-
-void CDialogMain::PasteNewColor() {
-  const PasteResult result =
-      PasteColorText(QGuiApplication::clipboard()->text().toUtf8().toStdString());
-  if (result.color) {
-    newColor = *result.color;
-    ShowNewColor();
-  }
-  ShowStatus(result.status);
+  Apply(state.OnCopied(text, true));
 }
 
 void CDialogMain::ShowStatus(const std::string& text) {

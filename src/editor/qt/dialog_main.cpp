@@ -2,9 +2,11 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCursor>
 #include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
+#include <QGuiApplication>
 #include <QIcon>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -15,7 +17,9 @@
 #include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QStyleOptionGroupBox>
@@ -31,6 +35,7 @@
 #include "editor/qt/qt_color.h"
 #include "editor/qt/qt_color_table_user.h"
 #include "editor/qt/screen_cast_source.h"
+#include "editor/window_place.h"
 #include "editor/window_texts.h"
 
 namespace velmora {
@@ -166,9 +171,8 @@ CDialogMain::CDialogMain(std::string documentsFolder, ColorTableUser* givenUser,
                          ScreenSource* screen, PortalColorPicker* picker, ScreenCastSource* cast,
                          QWidget* parent)
     : QDialog(parent),
-      documentsFolder(std::move(documentsFolder)),
       ownUser(givenUser != nullptr ? nullptr : std::make_unique<QtColorTableUser>(this)),
-      user(givenUser != nullptr ? *givenUser : *ownUser),
+      state(std::move(documentsFolder), givenUser != nullptr ? *givenUser : *ownUser),
       screen(screen),
       picker(picker) {
   if (cast != nullptr) {
@@ -208,6 +212,7 @@ CDialogMain::CDialogMain(std::string documentsFolder, ColorTableUser* givenUser,
   // it rather than standing alone.
   create();
   OnInitDialog();
+  PlaceOnOpening();
 }
 
 CDialogMain::~CDialogMain() {
@@ -223,8 +228,7 @@ void CDialogMain::CreateControls() {
   }
   std::vector<QWidget*> underlays;
 
-  const auto button = [this](const char* objectName, const TemplateControl& control,
-                             void (CDialogMain::*handler)()) {
+  const auto button = [this](const char* objectName, const TemplateControl& control, auto handler) {
     auto* pushButton = new QPushButton(TemplateText(control), this);
     pushButton->setObjectName(QLatin1String(objectName));
     pushButton->setGeometry(TemplateRect(control));
@@ -276,10 +280,10 @@ void CDialogMain::CreateControls() {
   };
 
   // Template order, which is also the tab order.
-  exitButton = button("exitButton", Template::kExitButton, &CDialogMain::OnExit);
+  button("exitButton", Template::kExitButton, [this] { Run(&EditorState::OnExit); });
   group(Template::kListFrame);
-  addButton = button("addButton", Template::kAddButton, &CDialogMain::OnAdd);
-  removeButton = button("removeButton", Template::kRemoveButton, &CDialogMain::OnRemove);
+  button("addButton", Template::kAddButton, [this] { OnAdd(); });
+  button("removeButton", Template::kRemoveButton, [this] { Run(&EditorState::OnRemove); });
   listScrollBar = new QScrollBar(Qt::Vertical, this);
   listScrollBar->setObjectName(QStringLiteral("listScrollBar"));
   listScrollBar->setGeometry(TemplateRect(Template::kListScrollBar));
@@ -288,29 +292,30 @@ void CDialogMain::CreateControls() {
   listScrollBar->setSingleStep(1);
   listScrollBar->setPageStep(kPageRows);
   connect(listScrollBar, &QScrollBar::actionTriggered, this, &CDialogMain::OnScrollAction);
-  connect(listScrollBar, &QScrollBar::valueChanged, this, &CDialogMain::InvalidateList);
-  importButton = button("importButton", Template::kImportButton, &CDialogMain::OnImport);
-  saveButton = button("saveButton", Template::kSaveButton, &CDialogMain::OnSave);
-  exportButton = button("exportButton", Template::kExportButton, &CDialogMain::OnExport);
+  connect(listScrollBar, &QScrollBar::valueChanged, this,
+          [this](int position) { Apply(state.OnScrollBarMoved(position)); });
+  button("importButton", Template::kImportButton, [this] { Run(&EditorState::OnImport); });
+  button("saveButton", Template::kSaveButton, [this] { Run(&EditorState::OnSave); });
+  button("exportButton", Template::kExportButton, [this] { Run(&EditorState::OnExport); });
   group(Template::kNewColorFrame);
   group(Template::kResetFrame);
   group(Template::kFilesFrame);
-  resetStartupButton =
-      button("resetStartupButton", Template::kResetStartupButton, &CDialogMain::OnResetToStartup);
-  resetFactoryButton =
-      button("resetFactoryButton", Template::kResetFactoryButton, &CDialogMain::OnResetToFactory);
-  upButton = button("upButton", Template::kUpButton, &CDialogMain::OnUp);
-  downButton = button("downButton", Template::kDownButton, &CDialogMain::OnDown);
-  redEdit = channelEdit("redEdit", Template::kRedEdit);
-  greenEdit = channelEdit("greenEdit", Template::kGreenEdit);
-  blueEdit = channelEdit("blueEdit", Template::kBlueEdit);
+  button("resetStartupButton", Template::kResetStartupButton,
+         [this] { Run(&EditorState::OnResetToStartup); });
+  button("resetFactoryButton", Template::kResetFactoryButton,
+         [this] { Run(&EditorState::OnResetToFactory); });
+  button("upButton", Template::kUpButton, [this] { Run(&EditorState::OnMoveUp); });
+  button("downButton", Template::kDownButton, [this] { Run(&EditorState::OnMoveDown); });
+  channelEdits = {channelEdit("redEdit", Template::kRedEdit),
+                  channelEdit("greenEdit", Template::kGreenEdit),
+                  channelEdit("blueEdit", Template::kBlueEdit)};
   text(Template::kRedLabel);
   text(Template::kGreenLabel);
   text(Template::kBlueLabel);
   group(Template::kScreenFrame);
-  sampledRedEdit = sampledEdit("sampledRedEdit", Template::kSampledRedEdit);
-  sampledGreenEdit = sampledEdit("sampledGreenEdit", Template::kSampledGreenEdit);
-  sampledBlueEdit = sampledEdit("sampledBlueEdit", Template::kSampledBlueEdit);
+  sampledEdits = {sampledEdit("sampledRedEdit", Template::kSampledRedEdit),
+                  sampledEdit("sampledGreenEdit", Template::kSampledGreenEdit),
+                  sampledEdit("sampledBlueEdit", Template::kSampledBlueEdit)};
   text(Template::kSampledRedLabel);
   text(Template::kSampledGreenLabel);
   text(Template::kSampledBlueLabel);
@@ -331,8 +336,8 @@ void CDialogMain::CreateControls() {
   text(Template::kNameLabel);
   group(Template::kRelatedFrame);
   group(Template::kCurrentFrame);
-  topButton = button("topButton", Template::kTopButton, &CDialogMain::OnTop);
-  bottomButton = button("bottomButton", Template::kBottomButton, &CDialogMain::OnBottom);
+  button("topButton", Template::kTopButton, [this] { Run(&EditorState::OnMoveToTop); });
+  button("bottomButton", Template::kBottomButton, [this] { Run(&EditorState::OnMoveToBottom); });
   samplerCheck = new QCheckBox(this);
   samplerCheck->setObjectName(QStringLiteral("samplerCheck"));
   samplerCheck->setGeometry(TemplateRect(Template::kSamplerCheck));
@@ -344,7 +349,7 @@ void CDialogMain::CreateControls() {
 }
 
 void CDialogMain::OnInitDialog() {
-  LoadAtStartup(tableModel, documentsFolder, user);
+  const EditorUpdate loaded = state.OnStart();
   samplerCheck->setChecked(true);
   samplerSource = ToQRect(kSamplerSource);
   listArea = ToQRect(kListArea);
@@ -358,8 +363,55 @@ void CDialogMain::OnInitDialog() {
   }
   nameEdit->setText(QString::fromLatin1(kInitialColorName.data(),
                                         static_cast<qsizetype>(kInitialColorName.size())));
-  listScrollBar->setRange(0, ScrollMaximumFor(static_cast<int>(tableModel.currentColors.size())));
-  ShowNewColor();
+  Apply(loaded);
+}
+
+void CDialogMain::PlaceOnOpening() {
+  const auto workArea = [](const QScreen* screen) {
+    const QRect area = screen->availableGeometry();
+    return PixelRect{area.left(), area.top(), area.left() + area.width(),
+                     area.top() + area.height()};
+  };
+  const QScreen* primary = QGuiApplication::primaryScreen();
+  if (primary == nullptr) {
+    return;
+  }
+  std::optional<PixelRect> underPointer;
+  if (const QScreen* pointed = QGuiApplication::screenAt(QCursor::pos())) {
+    underPointer = workArea(pointed);
+  }
+  const QSize size = frameGeometry().size();
+  const PixelPoint origin = CentredWindowOrigin(OpeningWorkArea(underPointer, workArea(primary)),
+                                                size.width(), size.height());
+  move(origin.x, origin.y);
+}
+
+void CDialogMain::Apply(const EditorUpdate& changes) {
+  if (changes.scrollBar) {
+    // The bar follows the state; only its own moves come back as OnScrollBarMoved.
+    const QSignalBlocker quiet(listScrollBar);
+    const ScrollBarState& bar = state.ScrollBar();
+    listScrollBar->setRange(0, bar.maximum);
+    listScrollBar->setValue(bar.position);
+  }
+  if (changes.list) {
+    update(listArea);
+  }
+  if (changes.channelTexts) {
+    WriteChannelEdits();
+  }
+  if (changes.panel) {
+    update(colorPanelArea);
+  }
+  if (changes.sampler) {
+    ShowSampledFields();
+  }
+  if (!changes.status.empty()) {
+    ShowStatus(changes.status);
+  }
+  if (changes.end) {
+    accept();
+  }
 }
 
 void CDialogMain::done(int result) {
@@ -387,7 +439,7 @@ void CDialogMain::paintEvent(QPaintEvent* event) {
 void CDialogMain::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     const QPoint at = event->position().toPoint();
-    ListClick(at.x(), at.y());
+    Apply(state.OnListPress({at.x(), at.y()}));
     if (InPickRegion(at.x(), at.y())) {
       PickScreenColor(at);
     } else if (picker && SamplerViewArea().contains(at)) {
@@ -431,38 +483,6 @@ bool CDialogMain::eventFilter(QObject* watched, QEvent* event) {
     }
   }
   return QDialog::eventFilter(watched, event);
-}
-
-void CDialogMain::OnImport() {
-  if (ImportColorTable(tableModel, user)) {
-    RefreshListAfterReset();
-  }
-}
-
-void CDialogMain::OnExport() {
-  ExportColorTable(tableModel, user);
-}
-
-void CDialogMain::OnSave() {
-  SaveColorTable(tableModel, documentsFolder, user);
-}
-
-void CDialogMain::OnResetToStartup() {
-  if (ResetToStartup(tableModel, user)) {
-    RefreshListAfterReset();
-  }
-}
-
-void CDialogMain::OnResetToFactory() {
-  if (ResetToFactory(tableModel, user)) {
-    RefreshListAfterReset();
-  }
-}
-
-void CDialogMain::OnExit() {
-  if (ConfirmExit(tableModel, documentsFolder, user)) {
-    accept();
-  }
 }
 
 }  // namespace velmora

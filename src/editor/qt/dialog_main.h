@@ -5,7 +5,7 @@
 #include <QDialog>
 #include <QFont>
 #include <QRect>
-#include <cstdint>
+#include <array>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -14,6 +14,7 @@
 #include "colortable/color_table_file.h"
 #include "editor/color_clipboard.h"
 #include "editor/color_panel_rules.h"
+#include "editor/editor_state.h"
 #include "editor/sampler_geometry.h"
 
 class QCheckBox;
@@ -60,11 +61,11 @@ class CDialogMain : public QDialog {
               PortalColorPicker& picker, QWidget* parent = nullptr);
   ~CDialogMain() override;
 
-  const ColorTableModel& TableModel() const { return tableModel; }
-  ColorValue NewColor() const { return newColor; }
-  ColorValue SampledColor() const { return sampledColor; }
-  int BackgroundScheme() const { return backgroundScheme; }
-  bool ShowsCodes() const { return showCodes != 0; }
+  const ColorTableModel& TableModel() const { return state.TableModel(); }
+  ColorValue NewColor() const { return state.NewColor(); }
+  ColorValue SampledColor() const { return state.SampledColor(); }
+  int BackgroundScheme() const { return state.BackgroundScheme(); }
+  bool ShowsCodes() const { return state.ShowsCodes(); }
 
   // Stops the sampler's timer as the dialog ends.
   void done(int result) override;
@@ -85,33 +86,22 @@ class CDialogMain : public QDialog {
  private:
   void CreateControls();
   void OnInitDialog();
-  void OnImport();
-  void OnExport();
-  void OnSave();
-  void OnResetToStartup();
-  void OnResetToFactory();
-  void OnExit();
+  // Centred on the work area of the monitor under the pointer, or of the primary one.
+  void PlaceOnOpening();
+  // Shows what an operation of the state changed.
+  void Apply(const EditorUpdate& update);
+  void Run(EditorUpdate (EditorState::*operation)()) { Apply((state.*operation)()); }
 
   // The colour list (color_list_view.cpp).
   void DrawColorList(QPainter& painter);
-  void ListClick(int x, int y);
   void OnScrollAction(int action);
-  void ScrollToIndex(int index);
-  void RefreshListAfterReset();
-  void InvalidateList();
   void OnAdd();
-  void OnRemove();
-  void OnUp();
-  void OnDown();
-  void OnTop();
-  void OnBottom();
 
   // The new-colour panel (color_panel.cpp).
   void DrawColorPanel(QPainter& painter);
   // `at`: the press's client point, whose pixel is read where the screen cannot be.
   void PickScreenColor(QPoint at);
-  void ShowNewColor();
-  void ReadColorEdits();
+  void WriteChannelEdits();
   void OnColorEditChanged(QLineEdit* edit);
 
   // The screen sampler (screen_sampler.cpp).
@@ -140,7 +130,6 @@ class CDialogMain : public QDialog {
   // Whether `key`, sent to `receiver`, was a copy or paste key that served the new colour.
   bool OnClipboardKey(QObject* receiver, const QKeyEvent& key);
   void CopyColor(CopyFormat format, ColorValue color);
-  void PasteNewColor();
   // Shows `text` (UTF-8) for a few seconds just below the name edit, in a tip that needs no
   // answer and leaves the focus where it is.
   void ShowStatus(const std::string& text);
@@ -149,10 +138,9 @@ class CDialogMain : public QDialog {
   CDialogMain(std::string documentsFolder, ColorTableUser* user, ScreenSource* screen,
               PortalColorPicker* picker, ScreenCastSource* cast, QWidget* parent);
 
-  const std::string documentsFolder;
   // The Qt boxes over this dialog, unless a user was given.
   std::unique_ptr<QtColorTableUser> ownUser;
-  ColorTableUser& user;
+  EditorState state;
   // Exactly one of the two is set; a screen cast that the desktop refuses gives way to its
   // fallback picker.
   ScreenSource* screen;
@@ -166,39 +154,15 @@ class CDialogMain : public QDialog {
   QRect samplerSource;
   QRect listArea;
   QFont listFont;
-  int backgroundScheme = 0;
-  int showCodes = 0;
   QRect colorPanelArea;
-  std::uint8_t settingEdits = 0;
-  ColorValue newColor = kInitialNewColor;
-  ColorValue sampledColor = 0;
-  // Whether the last sampler pass could read the screen, or a colour has been picked;
-  // sampledColor means nothing otherwise.
-  bool screenReadable = false;
-  ColorTableModel tableModel;
   // Held while painting, also by the timer's sampler pass; re-entrant as painting may nest.
   std::recursive_mutex drawLock;
 
-  QPushButton* exitButton = nullptr;
-  QPushButton* addButton = nullptr;
-  QPushButton* removeButton = nullptr;
   QScrollBar* listScrollBar = nullptr;
-  QPushButton* importButton = nullptr;
-  QPushButton* saveButton = nullptr;
-  QPushButton* exportButton = nullptr;
-  QPushButton* resetStartupButton = nullptr;
-  QPushButton* resetFactoryButton = nullptr;
-  QPushButton* upButton = nullptr;
-  QPushButton* downButton = nullptr;
-  QLineEdit* redEdit = nullptr;
-  QLineEdit* greenEdit = nullptr;
-  QLineEdit* blueEdit = nullptr;
-  QLineEdit* sampledRedEdit = nullptr;
-  QLineEdit* sampledGreenEdit = nullptr;
-  QLineEdit* sampledBlueEdit = nullptr;
+  // Red, green, blue.
+  std::array<QLineEdit*, 3> channelEdits{};
+  std::array<QLineEdit*, 3> sampledEdits{};
   QLineEdit* nameEdit = nullptr;
-  QPushButton* topButton = nullptr;
-  QPushButton* bottomButton = nullptr;
   QCheckBox* samplerCheck = nullptr;
   QLabel* samplerMessage = nullptr;
   // The status of the last copy or paste (object name statusTip), made when first needed.

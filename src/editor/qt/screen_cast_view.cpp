@@ -90,10 +90,9 @@ void CDialogMain::FallBackToPicker() {
   picker = castFallback;
   delete samplerMessage;
   samplerMessage = nullptr;
-  screenReadable = false;
   samplerCheck->setChecked(true);
   SetUpPicker();
-  ShowSampledFields();
+  Apply(state.OnSamplerPass(std::nullopt));
   update();
 }
 

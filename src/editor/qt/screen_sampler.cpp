@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <optional>
+#include <string_view>
 
 #include "editor/qt/dialog_main.h"
 #include "editor/qt/portal_color_picker.h"
@@ -75,27 +76,31 @@ void CDialogMain::DrawSampler(QPainter& painter) {
 
   if (screen) {
     const std::optional<SamplerBlock> block = ComposeSamplerBlock(*screen);
-    screenReadable = block.has_value();
+    // The fields follow at the end of the pass, with the swatch.
+    state.OnSamplerPass(block ? std::optional<ColorValue>(block->cursorColor) : std::nullopt);
     if (block) {
-      sampledColor = block->cursorColor;
       // Each screen pixel becomes a block of kSamplerZoom x kSamplerZoom window pixels,
       // unblended, also on a scaled display, where the square's pixels are physical ones.
       painter.drawImage(view, BlockImage(*block));
     } else {
       // Where a line of text lies over the view, it says what the view waits for.
+      const std::string_view text = state.SamplerViewText();
       DrawUnreadable(painter, view,
-                     samplerMessage ? QString() : QStringLiteral("Screen cannot be read"));
+                     samplerMessage
+                         ? QString()
+                         : QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     }
     DrawRectangleOutline(painter, layout.marker, kSamplerPen, Qt::black);
   } else {
     // The picked pixel magnified fills the whole view; samplerMessage writes on it.
-    painter.fillRect(view, screenReadable ? ToQColor(sampledColor) : kUnreadableFill);
+    painter.fillRect(view,
+                     state.ScreenReadable() ? ToQColor(state.SampledColor()) : kUnreadableFill);
   }
   DrawRectangleOutline(painter, layout.viewFrame, kSamplerPen, Qt::black);
   DrawRectangleOutline(painter, layout.swatchFrame, kSamplerPen, Qt::black);
 
-  if (screenReadable) {
-    painter.fillRect(swatch, ToQColor(sampledColor));
+  if (state.ScreenReadable()) {
+    painter.fillRect(swatch, ToQColor(state.SampledColor()));
   } else {
     DrawUnreadable(painter, swatch, QString());
   }
@@ -103,10 +108,10 @@ void CDialogMain::DrawSampler(QPainter& painter) {
 }
 
 void CDialogMain::ShowSampledFields() {
-  const bool known = screenReadable;
-  SetFieldText(sampledRedEdit, known ? QString::number(RedOf(sampledColor)) : QString());
-  SetFieldText(sampledGreenEdit, known ? QString::number(GreenOf(sampledColor)) : QString());
-  SetFieldText(sampledBlueEdit, known ? QString::number(BlueOf(sampledColor)) : QString());
+  const std::array<std::string, 3> texts = state.SampledFieldTexts();
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    SetFieldText(sampledEdits[k], QString::fromStdString(texts[k]));
+  }
 }
 
 void CDialogMain::OnTimer() {
@@ -128,11 +133,7 @@ void CDialogMain::TakeSampledColor() {
   if (screenCast && OpenScreenCastOnRequest()) {
     return;
   }
-  if (!screenReadable) {
-    return;
-  }
-  newColor = sampledColor;
-  ShowNewColor();
+  Apply(state.OnEnter());
 }
 
 void CDialogMain::SetUpPicker() {
@@ -159,17 +160,12 @@ void CDialogMain::StartPick() {
 }
 
 void CDialogMain::OnColorPicked(ColorValue color) {
-  sampledColor = color;
-  screenReadable = true;
-  ShowSampledFields();
   QPalette palette = samplerMessage->palette();
   palette.setColor(QPalette::WindowText, TextColorOn(ToQColor(color)));
   samplerMessage->setPalette(palette);
   const SamplerLayout layout = SamplerLayoutNow();
   update(ToQRect(layout.view).united(ToQRect(layout.swatch)));
-  // The picked colour becomes the new colour, as Enter makes the sampled one.
-  newColor = color;
-  ShowNewColor();
+  Apply(state.OnColorPicked(color));
 }
 
 void CDialogMain::OnPickerAvailability(bool available) {

@@ -7,7 +7,6 @@
 
 #include <optional>
 #include <string>
-#include <string_view>
 
 #include "editor/dialog_template.h"
 #include "editor/win32/clipboard_text.h"
@@ -19,8 +18,6 @@ namespace velmora {
 namespace {
 
 constexpr UINT kFirstCopyCommand = 1;
-// Another program may hold the clipboard open; the user can try again.
-constexpr std::string_view kClipboardBusy = "The clipboard is in use by another program.";
 
 bool KeyHeld(int key) {
   return GetKeyState(key) < 0;
@@ -78,11 +75,11 @@ bool CDialogMain::OnClipboardKey(const MSG& message) {
   }
   const FocusedControl focus = FocusedControlOf(message.hwnd);
   if (key == ClipboardKey::Copy && CopyKeyCopiesNewColor(focus)) {
-    CopyColor(kCopyKeyFormat, newColor_);
+    CopyColor(kCopyKeyFormat, state_.NewColor());
     return true;
   }
   if (key == ClipboardKey::Paste && PasteKeySetsNewColor(focus)) {
-    PasteNewColor();
+    Apply(state_.OnPaste(ClipboardText(window_)));
     return true;
   }
   return false;
@@ -97,8 +94,7 @@ void CDialogMain::OnContextMenu(LPARAM screenPoint) {
   POINT client = at;
   ScreenToClient(window_, &client);
   const std::optional<ColorValue> color =
-      ContextMenuColor(Layout(MAKELPARAM(client.x, client.y)), ScrollPosition(),
-                       tableModel_.currentColors, newColor_);
+      state_.ContextMenuColorAt(Layout(MAKELPARAM(client.x, client.y)));
   if (!color) {
     return;
   }
@@ -108,7 +104,8 @@ void CDialogMain::OnContextMenu(LPARAM screenPoint) {
   }
   UINT command = kFirstCopyCommand;
   for (const CopyFormat format : kCopyFormats) {
-    AppendMenuW(menu, MF_STRING, command++, lumen::WideFromUtf8(CopyMenuCaption(format, *color)).c_str());
+    AppendMenuW(menu, MF_STRING, command++,
+                lumen::WideFromUtf8(CopyMenuCaption(format, *color)).c_str());
   }
   const UINT chosen = static_cast<UINT>(
       TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr));
@@ -120,25 +117,7 @@ void CDialogMain::OnContextMenu(LPARAM screenPoint) {
 
 void CDialogMain::CopyColor(CopyFormat format, ColorValue color) {
   const std::string text = CopyText(format, color);
-  if (SetClipboardText(window_, text)) {
-    ShowStatus(CopyStatusText(text));
-  } else {
-    ShowStatus(std::string(kClipboardBusy));
-  }
-}
-
-void CDialogMain::PasteNewColor() {
-  const std::optional<std::string> text = ClipboardText(window_);
-  if (!text) {
-    ShowStatus(std::string(kClipboardBusy));
-    return;
-  }
-  const PasteResult result = PasteColorText(*text);
-  if (result.color) {
-    newColor_ = *result.color;
-    ShowNewColor();
-  }
-  ShowStatus(result.status);
+  Apply(state_.OnCopied(text, SetClipboardText(window_, text)));
 }
 
 void CDialogMain::ShowStatus(const std::string& text) {

@@ -2,7 +2,9 @@
 
 #include <windowsx.h>
 
+#include <optional>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "editor/color_list_rules.h"
@@ -11,6 +13,7 @@
 #include "editor/palette_image.h"
 #include "editor/win32/desktop_color_table_user.h"
 #include "editor/win32/window_text.h"
+#include "editor/window_place.h"
 #include "editor/window_texts.h"
 #include "markup/markup_document.h"
 
@@ -75,10 +78,7 @@ ScrollRequest ScrollRequestOf(int code) {
 
 CDialogMain::CDialogMain(HINSTANCE instance, std::string documentsFolder, ColorTableUser& user,
                          ScreenSource& screen)
-    : instance_(instance),
-      documentsFolder_(std::move(documentsFolder)),
-      user_(user),
-      screen_(screen) {
+    : instance_(instance), user_(user), screen_(screen), state_(std::move(documentsFolder), user) {
   CreateDialogParamW(instance, MAKEINTRESOURCEW(Template::kId), nullptr, DialogProc,
                      reinterpret_cast<LPARAM>(this));
 }
@@ -119,10 +119,7 @@ bool CDialogMain::PreTranslateMessage(MSG& message) {
       message.message == WM_KEYDOWN && (message.hwnd == window_ || IsChild(window_, message.hwnd));
   if (keyInDialog && message.wParam == VK_RETURN) {
     // Also a held key's repeats: each takes the colour again. Enter never presses a button.
-    if (screenReadable_) {
-      newColor_ = sampledColor_;
-      ShowNewColor();
-    }
+    Apply(state_.OnEnter());
     return true;
   }
   if (keyInDialog && OnClipboardKey(message)) {
@@ -188,7 +185,7 @@ INT_PTR CDialogMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_LBUTTONDOWN: {
       const PixelPoint at = Layout(lParam);
-      ListClick(at.x, at.y);
+      Apply(state_.OnListPress(at));
       if (InPickRegion(at.x, at.y)) {
         PickScreenColor();
       }
@@ -239,15 +236,41 @@ void CDialogMain::OnInitDialog() {
   dpi_ = static_cast<int>(GetDpiForWindow(window_));
   KeepDialogFromRescaling(window_);
   LayOut();
+  PlaceOnOpening();
   CreateListFont();
   SetPalettePicture();
-  LoadAtStartup(tableModel_, documentsFolder_, user_);
+  const EditorUpdate loaded = state_.OnStart();
   SetIcons();
   CheckDlgButton(window_, Template::kSamplerCheck.id, BST_CHECKED);
   timerId_ = SetTimer(window_, kSamplerTimer, kSamplerPeriodMs, nullptr);
   SetWindowTextW(Item(Template::kNameEdit.id), lumen::WideFromCodePage(kInitialColorName).c_str());
-  SetScrollMaximum(ScrollMaximumFor(static_cast<int>(tableModel_.currentColors.size())));
-  ShowNewColor();
+  Apply(loaded);
+}
+
+void CDialogMain::PlaceOnOpening() {
+  const auto workArea = [](HMONITOR monitor) -> std::optional<PixelRect> {
+    MONITORINFO info{};
+    info.cbSize = sizeof info;
+    if (monitor == nullptr || !GetMonitorInfoW(monitor, &info)) {
+      return std::nullopt;
+    }
+    return PixelRect{info.rcWork.left, info.rcWork.top, info.rcWork.right, info.rcWork.bottom};
+  };
+  POINT pointer{};
+  const std::optional<PixelRect> underPointer =
+      GetCursorPos(&pointer) ? workArea(MonitorFromPoint(pointer, MONITOR_DEFAULTTONULL))
+                             : std::nullopt;
+  const std::optional<PixelRect> primary =
+      workArea(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY));
+  if (!primary) {
+    return;
+  }
+  RECT frame{};
+  GetWindowRect(window_, &frame);
+  const PixelPoint origin = CentredWindowOrigin(OpeningWorkArea(underPointer, *primary),
+                                                frame.right - frame.left, frame.bottom - frame.top);
+  SetWindowPos(window_, nullptr, origin.x, origin.y, 0, 0,
+               SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CDialogMain::OnCommand(int id, int code) {
@@ -263,9 +286,7 @@ void CDialogMain::OnCommand(int id, int code) {
   }
   switch (id) {
     case IDOK:  // Exit
-      if (ConfirmExit(tableModel_, documentsFolder_, user_)) {
-        End(IDOK);
-      }
+      Apply(state_.OnExit());
       break;
     case IDCANCEL:  // Escape and the close box leave at once, without saving
       End(IDCANCEL);
@@ -274,53 +295,63 @@ void CDialogMain::OnCommand(int id, int code) {
       OnAdd();
       break;
     case Template::kRemoveButton.id:
-      OnRemove();
+      Apply(state_.OnRemove());
       break;
     case Template::kUpButton.id:
-      if (tableModel_.MoveSelectedUp()) {
-        InvalidateList();
-      }
+      Apply(state_.OnMoveUp());
       break;
     case Template::kDownButton.id:
-      if (tableModel_.MoveSelectedDown()) {
-        InvalidateList();
-      }
+      Apply(state_.OnMoveDown());
       break;
     case Template::kTopButton.id:
-      if (tableModel_.MoveSelectedToTop()) {
-        ScrollToIndex(0);
-        InvalidateList();
-      }
+      Apply(state_.OnMoveToTop());
       break;
     case Template::kBottomButton.id:
-      if (tableModel_.MoveSelectedToBottom()) {
-        ScrollToIndex(static_cast<int>(tableModel_.currentColors.size()) - 1);
-        InvalidateList();
-      }
+      Apply(state_.OnMoveToBottom());
       break;
     case Template::kImportButton.id:
-      if (ImportColorTable(tableModel_, user_)) {
-        RefreshListAfterReset();
-      }
+      Apply(state_.OnImport());
       break;
     case Template::kExportButton.id:
-      ExportColorTable(tableModel_, user_);
+      Apply(state_.OnExport());
       break;
     case Template::kSaveButton.id:
-      SaveColorTable(tableModel_, documentsFolder_, user_);
+      Apply(state_.OnSave());
       break;
     case Template::kResetStartupButton.id:
-      if (ResetToStartup(tableModel_, user_)) {
-        RefreshListAfterReset();
-      }
+      Apply(state_.OnResetToStartup());
       break;
     case Template::kResetFactoryButton.id:
-      if (ResetToFactory(tableModel_, user_)) {
-        RefreshListAfterReset();
-      }
+      Apply(state_.OnResetToFactory());
       break;
     default:
       break;
+  }
+}
+
+void CDialogMain::Apply(const EditorUpdate& update) {
+  if (update.scrollBar) {
+    HWND bar = Item(Template::kListScrollBar.id);
+    SetScrollRange(bar, SB_CTL, 0, state_.ScrollBar().maximum, TRUE);
+    SetScrollPos(bar, SB_CTL, state_.ScrollPosition(), TRUE);
+  }
+  if (update.list) {
+    InvalidateList();
+  }
+  if (update.channelTexts) {
+    WriteChannelEdits();
+  }
+  if (update.panel) {
+    Invalidate(kColorPanelArea, false);
+  }
+  if (update.sampler) {
+    ShowSampledFields();
+  }
+  if (!update.status.empty()) {
+    ShowStatus(update.status);
+  }
+  if (update.end) {
+    End(IDOK);
   }
 }
 
@@ -485,7 +516,8 @@ void CDialogMain::DrawOutline(HDC dc, const PixelRect& rect, int penWidth, Color
 }
 
 void CDialogMain::DrawColorList(HDC dc) {
-  const ListScheme& scheme = ListSchemes[static_cast<std::size_t>(backgroundScheme_)];
+  const ListScheme& scheme = ListSchemes[static_cast<std::size_t>(state_.BackgroundScheme())];
+  const ColorTableModel& tableModel = state_.TableModel();
   FillLayoutRect(dc, kListArea, 0x000000);
   FillLayoutRect(dc,
                  {kListArea.left + kListFramePen, kListArea.top + kListFramePen,
@@ -495,31 +527,32 @@ void CDialogMain::DrawColorList(HDC dc) {
   const int previousMode = SetBkMode(dc, TRANSPARENT);
   const HGDIOBJ previousFont = SelectObject(dc, listFont_);
   const COLORREF previousText = SetTextColor(dc, ToColorRef(scheme.text));
-  const int count = static_cast<int>(tableModel_.currentColors.size());
+  const int count = static_cast<int>(tableModel.currentColors.size());
   const std::wstring countText = Decimal(count);
   TextOutW(dc, Device(kCountTextAt.x), Device(kCountTextAt.y), countText.c_str(),
            static_cast<int>(countText.size()));
-  TextOutW(dc, Device(kLetterTextAt.x), Device(kLetterTextAt.y), showCodes_ == 0 ? L"N" : L"C", 1);
+  TextOutW(dc, Device(kLetterTextAt.x), Device(kLetterTextAt.y), state_.ShowsCodes() ? L"C" : L"N",
+           1);
 
   for (int i = 0; i < static_cast<int>(ListSchemes.size()); ++i) {
     FillLayoutRect(dc, SchemeSwatchRect(i), ListSchemes[static_cast<std::size_t>(i)].background);
   }
-  DrawOutline(dc, ChosenSchemeOutline(backgroundScheme_), kChosenSchemePen, scheme.text);
+  DrawOutline(dc, ChosenSchemeOutline(state_.BackgroundScheme()), kChosenSchemePen, scheme.text);
 
   const RECT clip = Device(kRowTextClip);
   const auto rowText = [&](int column, int y, const std::wstring& text) {
     ExtTextOutW(dc, Device(column), Device(y), ETO_CLIPPED, &clip, text.c_str(),
                 static_cast<UINT>(text.size()), nullptr);
   };
-  int index = ScrollPosition();
+  int index = state_.ScrollPosition();
   for (int row = 0; row < VisibleRows && index < count; ++row, ++index) {
     const int y = RowTop(row);
-    const ColorEntry& entry = tableModel_.currentColors[static_cast<std::size_t>(index)];
-    if (index == tableModel_.selectedIndex) {
+    const ColorEntry& entry = tableModel.currentColors[static_cast<std::size_t>(index)];
+    if (index == tableModel.selectedIndex) {
       FillLayoutRect(dc, RowHighlightRect(y), kHighlightColor);
     }
     FillLayoutRect(dc, RowSwatchRect(y), entry.color);
-    if (showCodes_ == 0) {
+    if (!state_.ShowsCodes()) {
       rowText(kRowTextColumns[0], y, lumen::WideFromCodePage(entry.name));
     } else {
       const int channels[] = {RedOf(entry.color), GreenOf(entry.color), BlueOf(entry.color)};
@@ -533,65 +566,16 @@ void CDialogMain::DrawColorList(HDC dc) {
   SetBkMode(dc, previousMode);
 }
 
-void CDialogMain::ListClick(int x, int y) {
-  const ListHit hit = ListHitAt(x, y, ScrollPosition());
-  switch (hit.kind) {
-    case ListHit::Kind::ToggleCodes:
-      showCodes_ = showCodes_ == 0 ? 1 : 0;
-      InvalidateList();
-      break;
-    case ListHit::Kind::ChooseScheme:
-      backgroundScheme_ = hit.value;
-      InvalidateList();
-      break;
-    case ListHit::Kind::SelectEntry:
-      if (tableModel_.SelectIndex(hit.value)) {
-        InvalidateList();
-      }
-      break;
-    case ListHit::Kind::Nothing:
-      break;
-  }
-}
-
 void CDialogMain::OnVerticalScroll(int request) {
   HWND bar = Item(Template::kListScrollBar.id);
   SCROLLINFO info{};
   info.cbSize = sizeof info;
-  info.fMask = SIF_RANGE | SIF_POS | SIF_TRACKPOS;
+  info.fMask = SIF_RANGE | SIF_TRACKPOS;
   GetScrollInfo(bar, SB_CTL, &info);
   // The request carries 16 bits of the thumb's place; a longer range needs the 32-bit one.
   const int carried = HIWORD(static_cast<DWORD>(request));
   const int track = info.nMax > 0xFFFF ? info.nTrackPos : carried;
-  const int next = NextScrollPosition(ScrollRequestOf(LOWORD(static_cast<DWORD>(request))),
-                                      info.nPos, track, info.nMax);
-  if (next != info.nPos) {
-    SetScrollPos(bar, SB_CTL, next, TRUE);
-    InvalidateList();
-  }
-}
-
-int CDialogMain::ScrollPosition() const {
-  return GetScrollPos(Item(Template::kListScrollBar.id), SB_CTL);
-}
-
-void CDialogMain::SetScrollMaximum(int maximum) {
-  // A position beyond the new range moves to its end with the bar.
-  SetScrollRange(Item(Template::kListScrollBar.id), SB_CTL, 0, maximum, TRUE);
-}
-
-void CDialogMain::ScrollToIndex(int index) {
-  HWND bar = Item(Template::kListScrollBar.id);
-  int minimum = 0;
-  int maximum = 0;
-  GetScrollRange(bar, SB_CTL, &minimum, &maximum);
-  SetScrollPos(bar, SB_CTL, ScrollPositionForIndex(index, minimum, maximum), TRUE);
-}
-
-void CDialogMain::RefreshListAfterReset() {
-  SetScrollMaximum(ScrollMaximumFor(static_cast<int>(tableModel_.currentColors.size())));
-  SetScrollPos(Item(Template::kListScrollBar.id), SB_CTL, 0, TRUE);
-  InvalidateList();
+  Apply(state_.OnScroll(ScrollRequestOf(LOWORD(static_cast<DWORD>(request))), track));
 }
 
 void CDialogMain::InvalidateList() {
@@ -599,86 +583,50 @@ void CDialogMain::InvalidateList() {
 }
 
 void CDialogMain::OnAdd() {
-  // color.xml keeps names in the system's code page: a name that it cannot hold is refused.
-  const std::optional<std::string> name =
-      lumen::CodePageFromWide(WindowTextOf(Item(Template::kNameEdit.id)));
-  if (!name) {
-    user_.ShowMessage(std::string(kNameOutsideCodePageMessage));
-    return;
-  }
-  // The file could not be read back with such a name, and the next start would find no table.
-  if (!CanWriteMarkupText(*name)) {
-    user_.ShowMessage(std::string(kNameNotStorableMessage));
-    return;
-  }
-  const ColorValue color = ColorFromChannelTexts(ChannelText(Template::kRedEdit.id),
-                                                 ChannelText(Template::kGreenEdit.id),
-                                                 ChannelText(Template::kBlueEdit.id));
-  const AddColorResult result = tableModel_.AddColor(*name, color);
-  if (result.status == AddColorStatus::AlreadyInList) {
-    user_.ShowMessage(std::string(kColorAlreadyListedMessage));
-    ScrollToIndex(result.index);
-    InvalidateList();
-    return;
-  }
-  InvalidateList();
-  const int count = static_cast<int>(tableModel_.currentColors.size());
-  if (count >= VisibleRows) {
-    // The position stays, so an entry inserted above the first row is out of sight.
-    SetScrollMaximum(count - VisibleRows);
-  }
-}
-
-void CDialogMain::OnRemove() {
-  if (tableModel_.RemoveSelected()) {
-    InvalidateList();
-    SetScrollMaximum(ScrollMaximumFor(static_cast<int>(tableModel_.currentColors.size())));
-  }
+  // color.xml keeps names in the system's code page, which may lack some of the name's
+  // characters.
+  Apply(state_.OnAdd(lumen::CodePageFromWide(WindowTextOf(Item(Template::kNameEdit.id)))));
 }
 
 void CDialogMain::DrawColorPanel(HDC dc) {
-  FillLayoutRect(dc, CurrentColorBox(), newColor_);
-  const std::array<ColorValue, 10> related = RelatedColors(newColor_);
+  FillLayoutRect(dc, CurrentColorBox(), state_.NewColor());
+  const std::array<ColorValue, 10> related = RelatedColors(state_.NewColor());
   for (std::size_t k = 0; k < related.size(); ++k) {
     FillLayoutRect(dc, RelatedColorBox(static_cast<int>(k)), related[k]);
   }
 }
 
 void CDialogMain::PickScreenColor() {
-  const std::optional<ColorValue> color = ReadCursorPixel(screen_);
-  if (!color) {
-    return;  // no colour is better than a wrong one
+  Apply(state_.OnPick(ReadCursorPixel(screen_)));
+}
+
+void CDialogMain::WriteChannelEdits() {
+  const std::array<std::string, 3> texts = state_.NewColorTexts();
+  const int ids[] = {Template::kRedEdit.id, Template::kGreenEdit.id, Template::kBlueEdit.id};
+  state_.BeginSettingEdits();
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    SetWindowTextW(Item(ids[k]), lumen::WideFromCodePage(texts[k]).c_str());
   }
-  newColor_ = *color;
-  ShowNewColor();
-}
-
-void CDialogMain::ShowNewColor() {
-  settingEdits_ = 1;
-  SetWindowTextW(Item(Template::kRedEdit.id), Decimal(RedOf(newColor_)).c_str());
-  SetWindowTextW(Item(Template::kGreenEdit.id), Decimal(GreenOf(newColor_)).c_str());
-  SetWindowTextW(Item(Template::kBlueEdit.id), Decimal(BlueOf(newColor_)).c_str());
-  settingEdits_ = 0;
-  Invalidate(kColorPanelArea, false);
-}
-
-void CDialogMain::ReadColorEdits() {
-  newColor_ = ColorFromChannelTexts(ChannelText(Template::kRedEdit.id),
-                                    ChannelText(Template::kGreenEdit.id),
-                                    ChannelText(Template::kBlueEdit.id));
-  // The texts stay as typed: an empty edit stays empty while its channel is 0.
-  Invalidate(kColorPanelArea, false);
+  state_.EndSettingEdits();
 }
 
 void CDialogMain::OnColorEditChanged(int id) {
-  if (settingEdits_ != 0) {
-    return;
+  const int ids[] = {Template::kRedEdit.id, Template::kGreenEdit.id, Template::kBlueEdit.id};
+  std::array<std::string, 3> texts;
+  std::size_t edited = 0;
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    texts[k] = ChannelText(ids[k]);
+    if (ids[k] == id) {
+      edited = k;
+    }
   }
-  // The corrected text comes back through this handler, which then reads the edits.
-  if (const auto corrected = CorrectedChannelText(DecimalFromText(ChannelText(id)))) {
-    SetWindowTextW(Item(id), lumen::WideFromCodePage(*corrected).c_str());
+  const EditorUpdate changes = state_.OnChannelEdited(static_cast<Channel>(edited), texts);
+  if (changes.correctedText) {
+    state_.BeginSettingEdits();
+    SetWindowTextW(Item(id), lumen::WideFromCodePage(*changes.correctedText).c_str());
+    state_.EndSettingEdits();
   }
-  ReadColorEdits();
+  Apply(changes);
 }
 
 std::string CDialogMain::ChannelText(int id) const {
@@ -695,9 +643,9 @@ std::string CDialogMain::ChannelText(int id) const {
 void CDialogMain::DrawSampler(HDC dc) {
   const SamplerLayout layout = SamplerLayoutOf(kSamplerSource);
   const std::optional<SamplerBlock> block = ComposeSamplerBlock(screen_);
-  screenReadable_ = block.has_value();
+  // The fields follow at the end of the pass, with the swatch.
+  state_.OnSamplerPass(block ? std::optional<ColorValue>(block->cursorColor) : std::nullopt);
   if (block) {
-    sampledColor_ = block->cursorColor;
     // The square's pixels in a 20 x 20 bitmap, stretched 4 times (and by the DPI) as a plain
     // copy, each pixel a block.
     BITMAPINFO info{};
@@ -734,25 +682,45 @@ void CDialogMain::DrawSampler(HDC dc) {
     DrawOutline(dc, layout.marker, kSamplerPen, 0x000000);
   } else {
     FillLayoutRect(dc, layout.view, kUnreadableFill);
+    DrawViewText(dc, layout.view, state_.SamplerViewText());
   }
   DrawOutline(dc, layout.viewFrame, kSamplerPen, 0x000000);
   DrawOutline(dc, layout.swatchFrame, kSamplerPen, 0x000000);
-  FillLayoutRect(dc, layout.swatch, screenReadable_ ? sampledColor_ : kUnreadableFill);
+  FillLayoutRect(dc, layout.swatch,
+                 state_.ScreenReadable() ? state_.SampledColor() : kUnreadableFill);
   ShowSampledFields();
 }
 
 void CDialogMain::ShowSampledFields() {
-  const int channels[] = {RedOf(sampledColor_), GreenOf(sampledColor_), BlueOf(sampledColor_)};
+  const std::array<std::string, 3> texts = state_.SampledFieldTexts();
   const int ids[] = {Template::kSampledRedEdit.id, Template::kSampledGreenEdit.id,
                      Template::kSampledBlueEdit.id};
-  for (int k = 0; k < 3; ++k) {
-    const std::wstring text = screenReadable_ ? Decimal(channels[k]) : std::wstring();
+  for (std::size_t k = 0; k < texts.size(); ++k) {
+    const std::wstring text = lumen::WideFromCodePage(texts[k]);
     // Only a changed text is written, so that an unchanged field is not repainted at every pass.
     HWND field = Item(ids[k]);
     if (WindowTextOf(field) != text) {
       SetWindowTextW(field, text.c_str());
     }
   }
+}
+
+void CDialogMain::DrawViewText(HDC dc, const PixelRect& view, std::string_view text) const {
+  // White on the grey, centred and broken into lines as the view's width needs, in the
+  // dialog's font.
+  const std::wstring wide = lumen::WideFromCodePage(text);
+  RECT area = Device(view);
+  RECT measured = area;
+  const HGDIOBJ previousFont = SelectObject(dc, dialogFont_);
+  const int previousMode = SetBkMode(dc, TRANSPARENT);
+  const COLORREF previousColor = SetTextColor(dc, RGB(255, 255, 255));
+  constexpr UINT kFormat = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
+  DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &measured, kFormat | DT_CALCRECT);
+  area.top += (area.bottom - area.top - (measured.bottom - measured.top)) / 2;
+  DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &area, kFormat);
+  SetTextColor(dc, previousColor);
+  SetBkMode(dc, previousMode);
+  SelectObject(dc, previousFont);
 }
 
 void CDialogMain::OnTimer() {

@@ -6,14 +6,15 @@
 
 #include <windows.h>
 
-#include <cstdint>
 #include <mutex>
 #include <string>
+#include <string_view>
 
 #include "colortable/color_table.h"
 #include "colortable/color_table_file.h"
 #include "editor/color_clipboard.h"
 #include "editor/color_panel_rules.h"
+#include "editor/editor_state.h"
 #include "editor/pixel_rect.h"
 #include "editor/sampler_geometry.h"
 
@@ -43,11 +44,11 @@ class CDialogMain {
   // say so; then the dialog manager's keys. True when the message is handled.
   bool PreTranslateMessage(MSG& message);
 
-  const ColorTableModel& TableModel() const { return tableModel_; }
-  ColorValue NewColor() const { return newColor_; }
-  ColorValue SampledColor() const { return sampledColor_; }
-  int BackgroundScheme() const { return backgroundScheme_; }
-  bool ShowsCodes() const { return showCodes_ != 0; }
+  const ColorTableModel& TableModel() const { return state_.TableModel(); }
+  ColorValue NewColor() const { return state_.NewColor(); }
+  ColorValue SampledColor() const { return state_.SampledColor(); }
+  int BackgroundScheme() const { return state_.BackgroundScheme(); }
+  bool ShowsCodes() const { return state_.ShowsCodes(); }
   int Dpi() const { return dpi_; }
   // The status tip under the name field, which the dialog's timer of this id hides, and its text
   // while it is shown (empty otherwise).
@@ -59,7 +60,11 @@ class CDialogMain {
   static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
   void OnInitDialog();
+  // Centred on the work area of the monitor under the pointer, or of the primary one.
+  void PlaceOnOpening();
   void OnCommand(int id, int code);
+  // Shows what an operation of the state changed.
+  void Apply(const EditorUpdate& update);
   void End(int result);
   void LayOut();
   void SetIcons();
@@ -80,21 +85,14 @@ class CDialogMain {
 
   // The colour list.
   void DrawColorList(HDC dc);
-  void ListClick(int x, int y);
   void OnVerticalScroll(int request);
-  int ScrollPosition() const;
-  void SetScrollMaximum(int maximum);
-  void ScrollToIndex(int index);
-  void RefreshListAfterReset();
   void InvalidateList();
   void OnAdd();
-  void OnRemove();
 
   // The new-colour panel.
   void DrawColorPanel(HDC dc);
   void PickScreenColor();
-  void ShowNewColor();
-  void ReadColorEdits();
+  void WriteChannelEdits();
   void OnColorEditChanged(int id);
   std::string ChannelText(int id) const;
 
@@ -102,19 +100,20 @@ class CDialogMain {
   bool OnClipboardKey(const MSG& message);
   void OnContextMenu(LPARAM screenPoint);
   void CopyColor(CopyFormat format, ColorValue color);
-  void PasteNewColor();
   void ShowStatus(const std::string& text);
   void HideStatus();
 
   // The screen sampler.
   void DrawSampler(HDC dc);
+  // `text` (UTF-8) over the view where the screen cannot be read.
+  void DrawViewText(HDC dc, const PixelRect& view, std::string_view text) const;
   void OnTimer();
   void ShowSampledFields();
 
   HINSTANCE instance_;
-  const std::string documentsFolder_;
   ColorTableUser& user_;
   ScreenSource& screen_;
+  EditorState state_;
   HWND window_ = nullptr;
   int result_ = 0;
   int dpi_ = 96;
@@ -127,14 +126,6 @@ class CDialogMain {
   HBITMAP palette_ = nullptr;
   HWND statusTip_ = nullptr;
   std::wstring statusText_;
-  int backgroundScheme_ = 0;
-  int showCodes_ = 0;
-  std::uint8_t settingEdits_ = 0;
-  ColorValue newColor_ = kInitialNewColor;
-  ColorValue sampledColor_ = 0;
-  // Whether the last sampler pass could read the screen; sampledColor_ means nothing otherwise.
-  bool screenReadable_ = false;
-  ColorTableModel tableModel_;
   // Held while painting, also by the timer's sampler pass; re-entrant as painting may nest.
   std::recursive_mutex drawLock_;
 };

@@ -7,6 +7,7 @@
 
 #include "editor/qt/qt_color.h"
 #include "support/qt_test_main.h"
+#include "support/velmora/edit_button_rows.h"
 #include "support/velmora/window_under_test.h"
 
 namespace velmora {
@@ -39,6 +40,24 @@ void CheckPixels(const QImage& image, const std::vector<PixelCase>& cases) {
 
 QPoint RowPoint(int row) {
   return QPoint(120, 60 + 25 * row + 10);
+}
+
+QString ButtonName(lumen_test::EditButton button) {
+  switch (button) {
+    case lumen_test::EditButton::Add:
+      return QStringLiteral("addButton");
+    case lumen_test::EditButton::Remove:
+      return QStringLiteral("removeButton");
+    case lumen_test::EditButton::Up:
+      return QStringLiteral("upButton");
+    case lumen_test::EditButton::Down:
+      return QStringLiteral("downButton");
+    case lumen_test::EditButton::Top:
+      return QStringLiteral("topButton");
+    case lumen_test::EditButton::Bottom:
+      return QStringLiteral("bottomButton");
+  }
+  return QString();
 }
 
 class ColorListViewTest : public QObject {
@@ -241,6 +260,7 @@ class ColorListViewTest : public QObject {
                  {"last row", {40, 70 + 16 * 25}, ColorText(TableColor(expected + 16))}});
   }
 
+  // The rows that the state's test also runs (support/velmora/edit_button_rows.h).
   void editButtons_data() {
     QTest::addColumn<int>("entries");
     QTest::addColumn<int>("position");
@@ -250,31 +270,11 @@ class ColorListViewTest : public QObject {
     QTest::addColumn<int>("newPosition");
     QTest::addColumn<int>("maximum");
     QTest::addColumn<QString>("namesAround");  // names at selected-1, selected, selected+1
-    QTest::newRow("Add into 40 keeps the position, widens the range")
-        << 40 << 23 << 7 << "addButton" << 30 << 23 << 24 << "c29,Royal Blue,c30";
-    QTest::newRow("Add into an empty table")
-        << 0 << 0 << -1 << "addButton" << 0 << 0 << 0 << ",Royal Blue,";
-    QTest::newRow("Add without selection inserts at the front")
-        << 5 << 0 << -1 << "addButton" << 0 << 0 << 0 << ",Royal Blue,c0";
-    QTest::newRow("Remove from 18 shrinks the range and moves to 0")
-        << 18 << 1 << 4 << "removeButton" << 4 << 0 << 0 << "c3,c4,c6";
-    QTest::newRow("Remove the first entry leaves no selection")
-        << 30 << 0 << 0 << "removeButton" << -1 << 0 << 12 << "";
-    QTest::newRow("Top scrolls to 0") << 30 << 13 << 7 << "topButton" << 0 << 0 << 13 << ",c20,c0";
-    QTest::newRow("Bottom scrolls to the end")
-        << 30 << 0 << 0 << "bottomButton" << 29 << 13 << 13 << "c29,c0,";
-    QTest::newRow("Up keeps the position")
-        << 30 << 10 << 10 << "upButton" << 19 << 10 << 13 << "c18,c20,c19";
-    QTest::newRow("Down keeps the position")
-        << 30 << 10 << 10 << "downButton" << 21 << 10 << 13 << "c21,c20,c22";
-    QTest::newRow("Up on the first entry does nothing")
-        << 30 << 0 << 0 << "upButton" << 0 << 0 << 13 << ",c0,c1";
-    QTest::newRow("Down on the last entry does nothing")
-        << 30 << 13 << 16 << "downButton" << 29 << 13 << 13 << "c28,c29,";
-    QTest::newRow("Bottom without selection does nothing")
-        << 30 << 5 << -1 << "bottomButton" << -1 << 5 << 13 << "";
-    QTest::newRow("Remove without selection does nothing")
-        << 30 << 5 << -1 << "removeButton" << -1 << 5 << 13 << "";
+    for (const lumen_test::EditButtonRow& row : lumen_test::kEditButtonRows) {
+      QTest::newRow(row.name) << row.entries << row.position << row.selectRow
+                              << ButtonName(row.button) << row.selected << row.newPosition
+                              << row.maximum << QString::fromLatin1(row.namesAround);
+    }
   }
   void editButtons() {
     QFETCH(int, entries);

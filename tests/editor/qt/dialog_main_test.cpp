@@ -3,16 +3,19 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 #include <QWindow>
 #include <optional>
 
 #include "editor/qt/qt_color.h"
+#include "editor/window_place.h"
 #include "support/fault_hook.h"
 #include "support/qt_test_main.h"
 #include "support/velmora/window_under_test.h"
@@ -116,6 +119,18 @@ class DialogMainTest : public QObject {
     QCOMPARE(open.dialog->minimumSize(), QSize(606, 544));
     QCOMPARE(open.dialog->maximumSize(), QSize(606, 544));
     QVERIFY(open.dialog->windowIcon().availableSizes().contains(QSize(128, 128)));
+  }
+
+  // The rule's own cases are window_rules_test's; here the window follows it on its screen.
+  void windowOpensCentredOnTheWorkArea() {
+    OpenDialog open(3);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize frame = open.dialog->frameGeometry().size();
+    const PixelPoint expected = CentredWindowOrigin(
+        {area.left(), area.top(), area.left() + area.width(), area.top() + area.height()},
+        frame.width(), frame.height());
+    QCOMPARE(open.dialog->pos(), QPoint(expected.x, expected.y));
+    QVERIFY(expected.x > area.left() && expected.y > area.top());
   }
 
   void controlsSitAtTheirTemplatePlaces_data() {

@@ -15,10 +15,13 @@
 #include "editor/palette_image.h"
 #include "editor/win32/clipboard_text.h"
 #include "editor/win32/window_text.h"
+#include "editor/window_place.h"
 #include "editor/window_texts.h"
 #include "files/file_system.h"
 #include "support/fault_hook.h"
+#include "support/named_rows.h"
 #include "support/utf8_path.h"
+#include "support/velmora/edit_button_rows.h"
 #include "window_under_test.h"
 
 namespace velmora {
@@ -113,6 +116,25 @@ TEST(Win32DialogTest, ControlsSitAtTheTemplatesPlacesScaledByTheDpi) {
   EXPECT_NE(SendMessageW(open.Window(), WM_GETICON, ICON_BIG, 0), 0);
   EXPECT_EQ(GetAwarenessFromDpiAwarenessContext(GetThreadDpiAwarenessContext()),
             DPI_AWARENESS_PER_MONITOR_AWARE);
+}
+
+// The rule's own cases are window_rules_test's; here the window follows it on its monitor.
+TEST(Win32DialogTest, OpensCentredOnTheWorkAreaOfThePointersMonitor) {
+  DialogUnderTest open(0);
+  POINT pointer{};
+  ASSERT_TRUE(GetCursorPos(&pointer));
+  MONITORINFO monitor{};
+  monitor.cbSize = sizeof monitor;
+  ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(pointer, MONITOR_DEFAULTTOPRIMARY), &monitor));
+  RECT frame{};
+  GetWindowRect(open.Window(), &frame);
+  const RECT& work = monitor.rcWork;
+  const PixelPoint expected =
+      CentredWindowOrigin({work.left, work.top, work.right, work.bottom}, frame.right - frame.left,
+                          frame.bottom - frame.top);
+  EXPECT_EQ(frame.left, expected.x);
+  EXPECT_EQ(frame.top, expected.y);
+  EXPECT_GT(frame.left, work.left);
 }
 
 TEST(Win32DialogTest, FirstStartWritesTheFactoryTableWithTheLinuxBuildsBytes) {
@@ -249,6 +271,67 @@ TEST(Win32DialogTest, EditButtonsMoveAddAndRemoveAroundTheSelection) {
   EXPECT_EQ(open.Dialog().TableModel().selectedIndex, 28);
   EXPECT_EQ(open.ScrollPosition(), 13);
 }
+
+int ButtonId(lumen_test::EditButton button) {
+  switch (button) {
+    case lumen_test::EditButton::Add:
+      return Template::kAddButton.id;
+    case lumen_test::EditButton::Remove:
+      return Template::kRemoveButton.id;
+    case lumen_test::EditButton::Up:
+      return Template::kUpButton.id;
+    case lumen_test::EditButton::Down:
+      return Template::kDownButton.id;
+    case lumen_test::EditButton::Top:
+      return Template::kTopButton.id;
+    case lumen_test::EditButton::Bottom:
+      return Template::kBottomButton.id;
+  }
+  return 0;
+}
+
+// The rows that the state's test and the Qt window's run (support/velmora/edit_button_rows.h).
+class Win32EditButtonTest : public testing::TestWithParam<lumen_test::EditButtonRow> {};
+
+TEST_P(Win32EditButtonTest, ListAndScrollBarFollowTheButtons) {
+  const lumen_test::EditButtonRow& row = GetParam();
+  DialogUnderTest open(row.entries);
+  open.SetText(Template::kRedEdit.id, L"1");
+  open.SetText(Template::kGreenEdit.id, L"2");
+  open.SetText(Template::kBlueEdit.id, L"3");
+  open.Scroll(SB_THUMBPOSITION, row.position);
+  ASSERT_EQ(open.ScrollPosition(), row.position);
+  if (row.selectRow >= 0) {
+    open.Press(100, RowTop(row.selectRow) + 5);
+  }
+  open.Click(ButtonId(row.button));
+  const ColorTableModel& model = open.Dialog().TableModel();
+  EXPECT_EQ(model.selectedIndex, row.selected);
+  EXPECT_EQ(open.ScrollPosition(), row.newPosition);
+  int minimum = -1;
+  int maximum = -1;
+  GetScrollRange(open.Item(Template::kListScrollBar.id), SB_CTL, &minimum, &maximum);
+  EXPECT_EQ(maximum, row.maximum);
+  if (row.selected >= 0) {
+    std::string names;
+    for (int i = row.selected - 1; i <= row.selected + 1; ++i) {
+      if (i != row.selected - 1)
+        names += ",";
+      if (i >= 0 && i < static_cast<int>(model.currentColors.size()))
+        names += model.currentColors[static_cast<std::size_t>(i)].name;
+    }
+    EXPECT_EQ(names, row.namesAround);
+  }
+  EXPECT_TRUE(open.user.messages.empty());
+  // What the list shows follows the scroll bar.
+  if (row.newPosition < static_cast<int>(model.currentColors.size())) {
+    EXPECT_EQ(open.Painted().At(40, RowTop(0) + 10),
+              model.currentColors[static_cast<std::size_t>(row.newPosition)].color);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Buttons, Win32EditButtonTest,
+                         testing::ValuesIn(lumen_test::kEditButtonRows), lumen_test::RowName);
 
 TEST(Win32DialogTest, NamesTravelInTheSystemsCodePageAndOthersAreRefused) {
   if (GetACP() != 1252) {
@@ -433,6 +516,16 @@ TEST(Win32DialogTest, UnreadableScreenLeavesTheFieldsEmptyAndEnterChangesNothing
   open.screen.readable = false;
   const lumen_test::Picture painted = open.Painted();
   EXPECT_EQ(painted.At(300, 360), 0x808080);
+  // The view says why it is grey, in white, as the Linux window does.
+  const SamplerLayout layout = SamplerLayoutOf(kSamplerSource);
+  int white = 0;
+  for (int y = layout.view.top; y < layout.view.bottom; ++y) {
+    for (int x = layout.view.left; x < layout.view.right; ++x) {
+      white += painted.At(x, y) == 0xFFFFFF ? 1 : 0;
+    }
+  }
+  EXPECT_GT(white, 20);
+  EXPECT_EQ(painted.At(layout.swatch.left + 40, layout.swatch.top + 40), 0x808080);
   EXPECT_EQ(open.TextOf(Template::kSampledRedEdit.id), L"");
   open.Key(open.Item(Template::kNameEdit.id), VK_RETURN);
   EXPECT_EQ(open.Dialog().NewColor(), kInitialNewColor);
