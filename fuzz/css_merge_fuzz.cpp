@@ -107,7 +107,7 @@ std::string ReadFile(const std::string& path) {
 // The same objects saved again with a source map beside them (the sheets' own map comments, data:
 // URLs among them, composed through): the output names the map in its last comment, and the map
 // reads back as a map.
-void CheckSourceMap(quorlin::MergeState& state, bool anyObject) {
+void CheckSourceMap(quorlin::CssMergeState& state, bool anyObject) {
   const std::string plainOutput = state.outputPath;
   state.outputPath = quorlin::FolderOfPath(plainOutput) + "mapped.css";
   state.outputOptions.sourceMap = true;

@@ -57,6 +57,7 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "Copyright 2026 Lumenframe Tools Tea
   ${If} $0 <> 0
   ${OrIf} $1 <> 0
     MessageBox MB_OK|MB_ICONEXCLAMATION "Close Velmora and Quorlin, then try again." /SD IDOK
+    SetErrorLevel 2
     Abort
   ${EndIf}
 !macroend
@@ -80,6 +81,7 @@ FunctionEnd
     ${If} ${Errors}
       MessageBox MB_OK|MB_ICONEXCLAMATION \
         "${FILE} is in use. Close the program that uses it, then uninstall again." /SD IDOK
+      SetErrorLevel 2
       Abort
     ${EndIf}
     FileClose $0
