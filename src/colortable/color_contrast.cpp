@@ -119,17 +119,24 @@ std::vector<ColorValue> ContrastBackgrounds(std::optional<ColorValue> selectedEn
   return {kWhite, kBlack};
 }
 
+namespace {
+
+// APCA's Lc with one decimal: tenths rounded half away from zero, written without the C
+// library's locale-dependent decimal point; "-0.0" never shows.
+std::string ApcaText(ColorValue text, ColorValue background) {
+  const long tenths = std::lround(ApcaContrast(text, background) * 10);
+  return (tenths < 0 ? "-" : "") + std::to_string(std::labs(tenths) / 10) + "." +
+         std::to_string(std::labs(tenths) % 10);
+}
+
+}  // namespace
+
 std::string ContrastLineText(ColorValue text, ColorValue background) {
   const double ratio = ContrastRatio(text, background);
   const WcagVerdict verdict = JudgeContrast(ratio);
-  // Tenths rounded half away from zero, written without the C library's locale-dependent
-  // decimal point; "-0.0" never shows.
-  const long tenths = std::lround(ApcaContrast(text, background) * 10);
-  const std::string lc = (tenths < 0 ? "-" : "") + std::to_string(std::labs(tenths) / 10) + "." +
-                         std::to_string(std::labs(tenths) % 10);
   return "On " + BackgroundName(background) + ": " + FormatContrastRatio(ratio) + " " +
          LevelText(verdict.normalText) + " \xC2\xB7 large " + LevelText(verdict.largeText) +
-         " \xC2\xB7 Lc " + lc;
+         " \xC2\xB7 Lc " + ApcaText(text, background);
 }
 
 std::vector<std::string> ContrastLines(ColorValue newColor,
@@ -138,6 +145,22 @@ std::vector<std::string> ContrastLines(ColorValue newColor,
   for (const ColorValue background : ContrastBackgrounds(selectedEntryColor))
     lines.push_back(ContrastLineText(newColor, background));
   return lines;
+}
+
+std::string ContrastRowText(ColorValue newColor, std::optional<ColorValue> selectedEntryColor) {
+  if (selectedEntryColor)
+    return ContrastLineText(newColor, *selectedEntryColor);
+  std::string row;
+  std::string lc = " \xC2\xB7 Lc ";
+  for (const ColorValue background : ContrastBackgrounds(std::nullopt)) {
+    const double ratio = ContrastRatio(newColor, background);
+    std::string name = BackgroundName(background);
+    name[0] = static_cast<char>(name[0] - 'a' + 'A');
+    row += (row.empty() ? "" : " \xC2\xB7 ") + name + " " + FormatContrastRatio(ratio) + " " +
+           LevelText(JudgeContrast(ratio).normalText);
+    lc += (lc.ends_with("Lc ") ? "" : " / ") + ApcaText(newColor, background);
+  }
+  return row + lc;
 }
 
 }  // namespace velmora

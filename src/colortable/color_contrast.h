@@ -54,4 +54,11 @@ std::string ContrastLineText(ColorValue text, ColorValue background);
 std::vector<std::string> ContrastLines(ColorValue newColor,
                                        std::optional<ColorValue> selectedEntryColor);
 
+// The same in one row of about 330 pixels, for the window's readout (UTF-8): ContrastLineText's
+// line against a selected entry; with none, each background's ratio and normal-text level, then
+// both Lc values: "White 4.54:1 AA \u00B7 Black 4.62:1 AA \u00B7 Lc 71.6 / -70.2". The full
+// lines (ContrastLines) go where there is room for them: the readout's tip and its accessible
+// description.
+std::string ContrastRowText(ColorValue newColor, std::optional<ColorValue> selectedEntryColor);
+
 }  // namespace velmora

@@ -103,4 +103,8 @@ int ScrollMaximumFor(int count);
 // when the range allows, else at its end.
 int ScrollPositionForIndex(int index, int minimum, int maximum);
 
+// The position nearest to `position`, in 0..maximum, at which entry `index` is among the
+// VisibleRows rows shown; `position` itself for no entry (a negative index).
+int ScrollPositionShowing(int index, int position, int maximum);
+
 }  // namespace velmora

@@ -136,6 +136,21 @@ inline constexpr PixelRect kListArea{19, 28, 213, 490};
 inline constexpr PixelRect kColorPanelArea{261, 180, 600, 262};
 inline constexpr PixelRect kSamplerSource{280, 352, 300, 372};
 
+// Two readouts that the template has no control for, in its free room so that no control moves:
+// the new colour's contrast in the row between the name field and the "Screen" frame, from the
+// Add button's left to the name field's right; and its nearest CSS name beside the B edit, as far
+// as the name field reaches.
+inline constexpr PixelRect kContrastRow{
+    ClientRectOf(MainDialogTemplate::kAddButton.rect).left,
+    ClientRectOf(MainDialogTemplate::kNameEdit.rect).bottom + 1,
+    ClientRectOf(MainDialogTemplate::kNameEdit.rect).right,
+    ClientRectOf(MainDialogTemplate::kScreenFrame.rect).top};
+inline constexpr PixelRect kNearestNameArea{
+    ClientRectOf(MainDialogTemplate::kBlueEdit.rect).right + 6,
+    ClientRectOf(MainDialogTemplate::kBlueEdit.rect).top,
+    ClientRectOf(MainDialogTemplate::kNameEdit.rect).right,
+    ClientRectOf(MainDialogTemplate::kBlueEdit.rect).bottom};
+
 // Division rounding down, also for negative numerators.
 constexpr long long FloorDivide(long long numerator, long long denominator) {
   const long long quotient = numerator / denominator;

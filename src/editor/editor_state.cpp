@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "colortable/color_contrast.h"
+#include "colortable/nearest_color_name.h"
 #include "editor/color_clipboard.h"
 #include "editor/color_panel_rules.h"
 #include "editor/color_value.h"
@@ -51,6 +53,29 @@ std::optional<ColorValue> EditorState::ContextMenuColorAt(PixelPoint at) const {
   return ContextMenuColor(at, scrollBar.position, tableModel.currentColors, newColor);
 }
 
+std::optional<ColorValue> EditorState::SelectedColor() const {
+  const int selected = tableModel.selectedIndex;
+  if (selected < 0)
+    return std::nullopt;
+  return tableModel.currentColors[static_cast<std::size_t>(selected)].color;
+}
+
+std::string EditorState::ContrastText() const {
+  return ContrastRowText(newColor, SelectedColor());
+}
+
+std::vector<std::string> EditorState::ContrastDetails() const {
+  return ContrastLines(newColor, SelectedColor());
+}
+
+std::string EditorState::NearestNameText() const {
+  return NearestColorNameText(newColor);
+}
+
+std::string EditorState::NearestName() const {
+  return std::string(FindNearestColorName(newColor).entry->name);
+}
+
 EditorUpdate EditorState::OnStart() {
   LoadAtStartup(tableModel, documentsFolder, user);
   EditorUpdate update = ListReplaced();
@@ -83,6 +108,54 @@ EditorUpdate EditorState::OnListPress(PixelPoint at) {
 EditorUpdate EditorState::OnScroll(ScrollRequest request, int track) {
   return OnScrollBarMoved(
       NextScrollPosition(request, scrollBar.position, track, scrollBar.maximum));
+}
+
+EditorUpdate EditorState::OnListKey(ListKey key) {
+  const int count = static_cast<int>(tableModel.currentColors.size());
+  const int selected = tableModel.selectedIndex;
+  int target = selected;
+  switch (key) {
+    case ListKey::MoveUp:
+      return OnMoveUp() |= ShowSelected();
+    case ListKey::MoveDown:
+      return OnMoveDown() |= ShowSelected();
+    case ListKey::Remove:
+      return OnRemove();
+    case ListKey::Up:
+      target = selected < 0 ? count - 1 : std::max(selected - 1, 0);
+      break;
+    case ListKey::Down:
+      target = selected < 0 ? 0 : std::min(selected + 1, count - 1);
+      break;
+    case ListKey::Home:
+      target = 0;
+      break;
+    case ListKey::End:
+      target = count - 1;
+      break;
+    case ListKey::PageUp:
+      target = std::max((selected < 0 ? 0 : selected) - (VisibleRows - 1), 0);
+      break;
+    case ListKey::PageDown:
+      target = std::min((selected < 0 ? 0 : selected) + (VisibleRows - 1), count - 1);
+      break;
+  }
+  EditorUpdate update;
+  if (count > 0)
+    update.list = tableModel.SelectIndex(target);
+  return update |= ShowSelected();
+}
+
+EditorUpdate EditorState::ShowSelected() {
+  EditorUpdate update;
+  const int position =
+      ScrollPositionShowing(tableModel.selectedIndex, scrollBar.position, scrollBar.maximum);
+  if (position != scrollBar.position) {
+    scrollBar.position = position;
+    update.list = true;
+    update.scrollBar = true;
+  }
+  return update;
 }
 
 EditorUpdate EditorState::OnScrollBarMoved(int position) {

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "colortable/color_table.h"
 #include "colortable/color_table_file.h"
@@ -39,6 +40,19 @@ struct EditorUpdate {
 
 enum class Channel { Red, Green, Blue };
 
+// The keys of the focused colour list.
+enum class ListKey {
+  Up,        // the entry before the selected one; the last with none selected
+  Down,      // the entry after it; the first with none selected
+  Home,      // the first entry
+  End,       // the last entry
+  PageUp,    // a page of VisibleRows - 1 entries before it, at most to the first
+  PageDown,  // a page after it, at most to the last
+  MoveUp,    // Alt+Up: as the Up button
+  MoveDown,  // Alt+Down: as the Down button
+  Remove,    // Delete: as the Remove button
+};
+
 class EditorState {
  public:
   // The table of `documentsFolder`'s "Lumenframe" folder; `user` answers the storage commands
@@ -68,6 +82,16 @@ class EditorState {
   // The colour whose copy menu a right-click at `at` opens (ContextMenuColor).
   std::optional<ColorValue> ContextMenuColorAt(PixelPoint at) const;
 
+  // The readouts (kContrastRow, kNearestNameArea), which change whenever the new colour or the
+  // selection does (an update with `panel` or `list`): the new colour's contrast as text on the
+  // selected entry, or on white and black (ContrastRowText; ContrastDetails the full lines), and
+  // its nearest CSS name (NearestColorNameText; NearestName the bare name, which the name field's
+  // menu offers to take).
+  std::string ContrastText() const;
+  std::vector<std::string> ContrastDetails() const;
+  std::string NearestNameText() const;
+  std::string NearestName() const;
+
   // The start-up load, the scroll range for its table and the first colour.
   EditorUpdate OnStart();
 
@@ -77,6 +101,9 @@ class EditorState {
   EditorUpdate OnScroll(ScrollRequest request, int track);
   // The bar moved by its toolkit's own means, as a Qt bar does under the wheel.
   EditorUpdate OnScrollBarMoved(int position);
+  // A key on the focused list: the selection moves and is scrolled into view with as little
+  // scrolling as shows it; the move and remove keys act as their buttons.
+  EditorUpdate OnListKey(ListKey key);
 
   // Add of the new colour under `name` (bytes as the file keeps them; nothing when the system's
   // code page cannot represent the name). A name that could not be read back is refused; a
@@ -124,6 +151,9 @@ class EditorState {
 
  private:
   EditorUpdate NewColorChanged(ColorValue color);
+  // Scrolls the list as little as shows the selected entry.
+  EditorUpdate ShowSelected();
+  std::optional<ColorValue> SelectedColor() const;
   EditorUpdate ListReplaced();
   void SetScrollMaximum(int maximum);
   void ScrollToIndex(int index);

@@ -144,5 +144,13 @@ TEST(ContrastRule, LinesNameTheBackgroundAndShowBothMeasures) {
             "On white: 21:1 AAA \xC2\xB7 large AAA \xC2\xB7 Lc 106.0");
 }
 
+// One row for the window: the line itself against a selected entry, both backgrounds in short.
+TEST(ContrastRule, TheRowShortensTheLinesOfBothBackgrounds) {
+  EXPECT_EQ(ContrastRowText(Hex(0x767676), std::nullopt),
+            "White 4.54:1 AA \xC2\xB7 Black 4.62:1 AA \xC2\xB7 Lc 71.6 / -30.1");
+  EXPECT_EQ(ContrastRowText(Hex(0x0080FF), Hex(0x336699)),
+            ContrastLineText(Hex(0x0080FF), Hex(0x336699)));
+}
+
 }  // namespace
 }  // namespace velmora

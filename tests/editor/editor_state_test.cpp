@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "colortable/color_contrast.h"
 #include "colortable/color_table_file.h"
 #include "editor/color_panel_rules.h"
 #include "editor/color_value.h"
@@ -323,6 +324,79 @@ TEST(EditorStateTest, CopyAndPasteSayWhatTheyDidAlsoWhenTheClipboardIsBusy) {
   EXPECT_EQ(notAColor.status, "Not a color: \"Ocean\"");
   EXPECT_FALSE(notAColor.panel);
   EXPECT_EQ(open.state.NewColor(), MakeColorValue(10, 20, 30));
+}
+
+// Keys on the focused list, replayed as rows: the selected index and the scroll position after
+// each, on a table of 40 entries (scroll range 0..23, 17 rows shown).
+struct ListKeyCase {
+  const char* name;
+  std::vector<ListKey> keys;
+  int selected;
+  int position;
+  std::vector<std::string> firstNames;  // the first entries after the keys, where they moved
+};
+
+class ListKeyTest : public ::testing::TestWithParam<ListKeyCase> {};
+
+TEST_P(ListKeyTest, MovesTheSelectionAndShowsIt) {
+  StartedEditor open(40);
+  for (const ListKey key : GetParam().keys)
+    open.state.OnListKey(key);
+  EXPECT_EQ(open.state.TableModel().selectedIndex, GetParam().selected);
+  EXPECT_EQ(open.state.ScrollPosition(), GetParam().position);
+  for (std::size_t i = 0; i < GetParam().firstNames.size(); ++i)
+    EXPECT_EQ(open.NameAt(static_cast<int>(i)), GetParam().firstNames[i]) << i;
+}
+
+using K = ListKey;
+INSTANTIATE_TEST_SUITE_P(
+    Keys, ListKeyTest,
+    ::testing::Values(
+        ListKeyCase{"DownWithoutSelectionTakesTheFirst", {K::Down}, 0, 0, {}},
+        ListKeyCase{"UpWithoutSelectionTakesTheLastAndScrollsToIt", {K::Up}, 39, 23, {}},
+        ListKeyCase{"DownPastTheLastShownRowScrollsByOne",
+                    {K::Down, K::Down, K::Down, K::Down, K::Down, K::Down, K::Down, K::Down,
+                     K::Down, K::Down, K::Down, K::Down, K::Down, K::Down, K::Down, K::Down,
+                     K::Down, K::Down},
+                    17, 1, {}},
+        ListKeyCase{"UpStopsAtTheFirst", {K::Down, K::Up, K::Up}, 0, 0, {}},
+        ListKeyCase{"EndAndHome", {K::End, K::Home}, 0, 0, {}},
+        ListKeyCase{"PageDownGoesSixteenOn", {K::Home, K::PageDown, K::PageDown}, 32, 16, {}},
+        ListKeyCase{"PageDownStopsAtTheLast", {K::End, K::PageDown}, 39, 23, {}},
+        ListKeyCase{"PageUpStopsAtTheFirst", {K::End, K::PageUp, K::PageUp, K::PageUp}, 0, 0, {}},
+        ListKeyCase{"AltUpMovesTheEntryUp", {K::Down, K::Down, K::MoveUp}, 0, 0, {"c1", "c0"}},
+        ListKeyCase{"AltDownMovesTheEntryDownIntoView",
+                    {K::End, K::Home, K::MoveDown, K::MoveDown}, 2, 0, {"c1", "c2", "c0"}},
+        ListKeyCase{"DeleteRemovesAsTheButton", {K::Down, K::Down, K::Remove}, 0, 0, {"c0", "c2"}},
+        ListKeyCase{"NoKeyMovesOnAnEmptyTable", {}, -1, 0, {}}),
+    lumen_test::RowName);
+
+TEST(EditorStateTest, NoKeyChangesAnEmptyTable) {
+  StartedEditor open(0);
+  for (const ListKey key : {K::Up, K::Down, K::Home, K::End, K::PageUp, K::PageDown, K::MoveUp,
+                            K::MoveDown, K::Remove}) {
+    const EditorUpdate update = open.state.OnListKey(key);
+    EXPECT_FALSE(update.list || update.scrollBar);
+  }
+  EXPECT_EQ(open.state.TableModel().selectedIndex, -1);
+}
+
+// The readouts follow the new colour and the selection.
+TEST(EditorStateTest, ReadoutsMeasureTheNewColourOnTheSelectionOrOnWhiteAndBlack) {
+  StartedEditor open(3);
+  open.state.OnPaste(std::string("#767676"));
+  EXPECT_EQ(open.state.ContrastText(),
+            "White 4.54:1 AA \xC2\xB7 Black 4.62:1 AA \xC2\xB7 Lc 71.6 / -30.1");
+  EXPECT_EQ(open.state.ContrastDetails().size(), 2u);
+  EXPECT_EQ(open.state.NearestNameText(), "\xE2\x89\x88 gray");
+  EXPECT_EQ(open.state.NearestName(), "gray");
+  const EditorUpdate pressed = open.PressRow(1);
+  EXPECT_TRUE(pressed.list);
+  EXPECT_EQ(open.state.ContrastText(), ContrastLineText(0x767676, TableColor(1)));
+  EXPECT_TRUE(open.state.ContrastText().starts_with("On #0164c8: 1.26:1 fail"));
+  EXPECT_EQ(open.state.ContrastDetails(), std::vector<std::string>{open.state.ContrastText()});
+  open.state.OnPaste(std::string("royalblue"));
+  EXPECT_EQ(open.state.NearestNameText(), "royalblue (exact)");
 }
 
 TEST(EditorStateTest, ContextMenuFollowsTheScrollPosition) {

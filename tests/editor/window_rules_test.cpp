@@ -158,6 +158,26 @@ TEST(ScrollRangeTest, MaximumAndThePlaceOfAnEntry) {
   EXPECT_EQ(ScrollPositionForIndex(23, 0, 23), 23);  // the range's end
   EXPECT_EQ(ScrollPositionForIndex(35, 0, 23), 23);
   EXPECT_EQ(ScrollPositionForIndex(-1, 0, 23), 23);
+  // As little scrolling as shows the entry among the 17 rows.
+  EXPECT_EQ(ScrollPositionShowing(10, 5, 23), 5);   // shown already
+  EXPECT_EQ(ScrollPositionShowing(2, 5, 23), 2);    // above: it comes first
+  EXPECT_EQ(ScrollPositionShowing(30, 5, 23), 14);  // below: it comes last
+  EXPECT_EQ(ScrollPositionShowing(39, 0, 23), 23);
+  EXPECT_EQ(ScrollPositionShowing(3, 0, 0), 0);     // nothing to scroll
+  EXPECT_EQ(ScrollPositionShowing(-1, 7, 23), 7);
+}
+
+// The readouts lie in the template's free room, clear of every control.
+TEST(ListLayoutTest, ReadoutsTouchNoControl) {
+  EXPECT_EQ(kContrastRow, (PixelRect{261, 321, 588, 335}));
+  EXPECT_EQ(kNearestNameArea, (PixelRect{468, 268, 588, 291}));
+  for (const TemplateControl& control : MainDialogTemplate::kControls) {
+    const PixelRect place = ClientRectOf(control.rect);
+    if (control.kind == ControlKind::GroupBox)
+      continue;  // frames around them
+    EXPECT_TRUE(Intersection(place, kContrastRow).IsEmpty()) << control.id << " " << control.text;
+    EXPECT_TRUE(Intersection(place, kNearestNameArea).IsEmpty()) << control.id << " " << control.text;
+  }
 }
 
 TEST(ListLayoutTest, RowsSwatchesAndSchemes) {
