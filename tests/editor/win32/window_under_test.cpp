@@ -77,13 +77,7 @@ DialogUnderTest::~DialogUnderTest() {
 }
 
 void DialogUnderTest::Pump() {
-  MSG message;
-  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (!dialog_->PreTranslateMessage(message)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-  }
+  lumen::HandleWaitingMessages(*dialog_);
 }
 
 namespace {
