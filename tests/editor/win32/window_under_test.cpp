@@ -77,7 +77,16 @@ DialogUnderTest::~DialogUnderTest() {
 }
 
 void DialogUnderTest::Pump() {
-  lumen::HandleWaitingMessages(*dialog_);
+  if (dialog_) {
+    lumen::HandleWaitingMessages(*dialog_);
+    return;
+  }
+  // Once the dialog is gone, what its end left in the queue goes straight to its windows.
+  MSG message;
+  while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
+  }
 }
 
 namespace {
