@@ -79,7 +79,7 @@ bool CDialogMain::OnClipboardKey(const MSG& message) {
     return true;
   }
   if (key == ClipboardKey::Paste && PasteKeySetsNewColor(focus)) {
-    Apply(state_.OnPaste(ClipboardText(window_)));
+    Apply(state_.OnPaste(ClipboardText(Window())));
     return true;
   }
   return false;
@@ -92,7 +92,7 @@ void CDialogMain::OnContextMenu(LPARAM screenPoint) {
   }
   POINT at{GET_X_LPARAM(screenPoint), GET_Y_LPARAM(screenPoint)};
   POINT client = at;
-  ScreenToClient(window_, &client);
+  ScreenToClient(Window(), &client);
   const std::optional<ColorValue> color =
       state_.ContextMenuColorAt(Layout(MAKELPARAM(client.x, client.y)));
   if (!color) {
@@ -108,7 +108,7 @@ void CDialogMain::OnContextMenu(LPARAM screenPoint) {
                 lumen::WideFromUtf8(CopyMenuCaption(format, *color)).c_str());
   }
   const UINT chosen = static_cast<UINT>(
-      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, window_, nullptr));
+      TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, at.x, at.y, 0, Window(), nullptr));
   DestroyMenu(menu);
   if (chosen >= kFirstCopyCommand && chosen < kFirstCopyCommand + kCopyFormats.size()) {
     CopyColor(kCopyFormats[chosen - kFirstCopyCommand], *color);
@@ -117,19 +117,19 @@ void CDialogMain::OnContextMenu(LPARAM screenPoint) {
 
 void CDialogMain::CopyColor(CopyFormat format, ColorValue color) {
   const std::string text = CopyText(format, color);
-  Apply(state_.OnCopied(text, SetClipboardText(window_, text)));
+  Apply(state_.OnCopied(text, SetClipboardText(Window(), text)));
 }
 
 void CDialogMain::ShowStatus(const std::string& text) {
   statusText_ = lumen::WideFromUtf8(text);
-  TTTOOLINFOW tool = StatusTool(window_);
+  TTTOOLINFOW tool = StatusTool(Window());
   if (statusTip_ == nullptr) {
     // A tracking tooltip: a window of its own, so the dialog's layout stays as it is, shown
     // under the name field until its timer ends, not hidden by keys or the mouse.
     statusTip_ =
         CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                         WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
-                        CW_USEDEFAULT, CW_USEDEFAULT, window_, nullptr, instance_, nullptr);
+                        CW_USEDEFAULT, CW_USEDEFAULT, Window(), nullptr, instance_, nullptr);
     if (statusTip_ == nullptr) {
       return;
     }
@@ -142,13 +142,13 @@ void CDialogMain::ShowStatus(const std::string& text) {
   GetWindowRect(Item(MainDialogTemplate::kNameEdit.id), &name);
   SendMessageW(statusTip_, TTM_TRACKPOSITION, 0, MAKELPARAM(name.left, name.bottom + Device(3)));
   SendMessageW(statusTip_, TTM_TRACKACTIVATE, TRUE, reinterpret_cast<LPARAM>(&tool));
-  SetTimer(window_, kStatusTimer, kStatusShownMilliseconds, nullptr);
+  SetTimer(Window(), kStatusTimer, kStatusShownMilliseconds, nullptr);
 }
 
 void CDialogMain::HideStatus() {
-  KillTimer(window_, kStatusTimer);
+  KillTimer(Window(), kStatusTimer);
   if (statusTip_ != nullptr) {
-    TTTOOLINFOW tool = StatusTool(window_);
+    TTTOOLINFOW tool = StatusTool(Window());
     SendMessageW(statusTip_, TTM_TRACKACTIVATE, FALSE, reinterpret_cast<LPARAM>(&tool));
   }
 }

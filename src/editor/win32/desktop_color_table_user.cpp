@@ -10,30 +10,13 @@
 
 #include "editor/win32/window_text.h"
 #include "editor/window_texts.h"
+#include "winui/com_pointer.h"
 
 namespace velmora {
 
 namespace {
 
-// Releases a COM interface when it goes.
-template <typename Interface>
-class ComPointer {
- public:
-  ComPointer() = default;
-  ~ComPointer() {
-    if (pointer_ != nullptr) {
-      pointer_->Release();
-    }
-  }
-  ComPointer(const ComPointer&) = delete;
-  ComPointer& operator=(const ComPointer&) = delete;
-  Interface* operator->() const { return pointer_; }
-  Interface** Out() { return &pointer_; }
-  explicit operator bool() const { return pointer_ != nullptr; }
-
- private:
-  Interface* pointer_ = nullptr;
-};
+using lumen::ComPointer;
 
 // Offers `filters`, the first one selected at first.
 template <std::size_t Count>
@@ -70,8 +53,8 @@ std::optional<std::string> RunChooser(IFileDialog& chooser, HWND owner) {
 }  // namespace
 
 void DesktopColorTableUser::ShowMessage(const std::string& text) {
-  MessageBoxW(owner_, lumen::WideFromCodePage(text).c_str(), lumen::WideFromCodePage(kProgramTitle).c_str(),
-              MB_OK | MB_ICONEXCLAMATION);
+  MessageBoxW(owner_, lumen::WideFromCodePage(text).c_str(),
+              lumen::WideFromCodePage(kProgramTitle).c_str(), MB_OK | MB_ICONEXCLAMATION);
 }
 
 ColorTableUser::Answer DesktopColorTableUser::Ask(const std::string& question, bool withCancel) {
@@ -98,8 +81,8 @@ std::optional<std::string> DesktopColorTableUser::ChooseImportFile() {
   chooser->GetOptions(&options);
   chooser->SetOptions(options | FOS_FORCEFILESYSTEM | FOS_FILEMUSTEXIST | FOS_PATHMUSTEXIST);
   chooser->SetFileName(lumen::WideFromCodePage(kImportInitialFileName).c_str());
-  SetFilters(*chooser.operator->(), kImportFilters);
-  return RunChooser(*chooser.operator->(), owner_);
+  SetFilters(*chooser, kImportFilters);
+  return RunChooser(*chooser, owner_);
 }
 
 std::optional<ExportChoice> DesktopColorTableUser::ChooseExportFile() {
@@ -115,8 +98,8 @@ std::optional<ExportChoice> DesktopColorTableUser::ChooseExportFile() {
   chooser->SetTitle(L"Export as");
   // The chooser follows the selected filter's extension once a default one is set.
   chooser->SetDefaultExtension(L"xml");
-  SetFilters(*chooser.operator->(), kExportFilters);
-  std::optional<std::string> path = RunChooser(*chooser.operator->(), owner_);
+  SetFilters(*chooser, kExportFilters);
+  std::optional<std::string> path = RunChooser(*chooser, owner_);
   if (!path) {
     return std::nullopt;
   }

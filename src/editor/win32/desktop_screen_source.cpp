@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "editor/color_value.h"
+#include "winui/gdi_objects.h"
 
 namespace velmora {
 
@@ -16,23 +17,6 @@ BOOL CALLBACK AddMonitor(HMONITOR, HDC, LPRECT rect, LPARAM screens) {
       {rect->left, rect->top, rect->right, rect->bottom});
   return TRUE;
 }
-
-// A device context of the whole screen, released when it goes.
-class ScreenDc {
- public:
-  ScreenDc() : dc_(GetWindowDC(GetDesktopWindow())) {}
-  ~ScreenDc() {
-    if (dc_ != nullptr) {
-      ReleaseDC(GetDesktopWindow(), dc_);
-    }
-  }
-  ScreenDc(const ScreenDc&) = delete;
-  ScreenDc& operator=(const ScreenDc&) = delete;
-  HDC get() const { return dc_; }
-
- private:
-  HDC dc_;
-};
 
 }  // namespace
 
@@ -57,8 +41,8 @@ bool DesktopScreenSource::ReadPixels(const PixelRect& area, std::span<ColorValue
       pixels.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height)) {
     return false;
   }
-  ScreenDc screen;
-  if (screen.get() == nullptr) {
+  const lumen::WindowDc screen(GetDesktopWindow(), lumen::WindowDc::Area::WholeWindow);
+  if (!screen) {
     return false;
   }
   // The desktop's device context has the primary monitor's top-left at (0,0), so that virtual
@@ -71,18 +55,17 @@ bool DesktopScreenSource::ReadPixels(const PixelRect& area, std::span<ColorValue
   info.bmiHeader.biBitCount = 32;
   info.bmiHeader.biCompression = BI_RGB;
   void* bits = nullptr;
-  HBITMAP bitmap = CreateDIBSection(screen.get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-  if (bitmap == nullptr) {
+  const lumen::BitmapHandle bitmap(
+      CreateDIBSection(screen.Get(), &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+  if (!bitmap) {
     return false;
   }
-  HDC memory = CreateCompatibleDC(screen.get());
   bool copied = false;
-  if (memory != nullptr) {
-    HGDIOBJ previous = SelectObject(memory, bitmap);
-    copied = BitBlt(memory, 0, 0, width, height, screen.get(), area.left, area.top, SRCCOPY) != 0;
+  if (const lumen::MemoryDc memory(screen.Get()); memory) {
+    const lumen::SelectedObject selected(memory.Get(), bitmap.Get());
+    copied =
+        BitBlt(memory.Get(), 0, 0, width, height, screen.Get(), area.left, area.top, SRCCOPY) != 0;
     GdiFlush();
-    SelectObject(memory, previous);
-    DeleteDC(memory);
   }
   if (copied) {
     const auto* rows = static_cast<const std::uint32_t*>(bits);
@@ -91,7 +74,6 @@ bool DesktopScreenSource::ReadPixels(const PixelRect& area, std::span<ColorValue
       pixels[k] = MakeColorValue((bgra >> 16) & 0xFF, (bgra >> 8) & 0xFF, bgra & 0xFF);
     }
   }
-  DeleteObject(bitmap);
   return copied;
 }
 

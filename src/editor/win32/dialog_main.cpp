@@ -37,8 +37,9 @@ std::wstring Decimal(int value) {
   return std::to_wstring(value);
 }
 
-// The dialog manager would scale the controls again at a change of DPI; the dialog places them
-// itself. The function is looked up, as older systems lack it.
+// The dialog places its controls and sizes itself at a change of DPI; the dialog manager only
+// gives the controls the template's font at the new DPI. The function is looked up, as older
+// systems lack it.
 void KeepDialogFromRescaling(HWND window) {
   using SetBehavior = BOOL(WINAPI*)(HWND, DIALOG_DPI_CHANGE_BEHAVIORS, DIALOG_DPI_CHANGE_BEHAVIORS);
   HMODULE user32 = GetModuleHandleW(L"user32.dll");
@@ -47,7 +48,9 @@ void KeepDialogFromRescaling(HWND window) {
   }
   if (auto set = reinterpret_cast<SetBehavior>(
           reinterpret_cast<void*>(GetProcAddress(user32, "SetDialogDpiChangeBehavior")))) {
-    set(window, DDC_DISABLE_ALL, DDC_DISABLE_ALL);
+    constexpr auto kOwnLayout =
+        static_cast<DIALOG_DPI_CHANGE_BEHAVIORS>(DDC_DISABLE_RESIZE | DDC_DISABLE_CONTROL_RELAYOUT);
+    set(window, kOwnLayout, kOwnLayout);
   }
 }
 
@@ -79,72 +82,27 @@ ScrollRequest ScrollRequestOf(int code) {
 CDialogMain::CDialogMain(HINSTANCE instance, std::string documentsFolder, ColorTableUser& user,
                          ScreenSource& screen)
     : instance_(instance), user_(user), screen_(screen), state_(std::move(documentsFolder), user) {
-  CreateDialogParamW(instance, MAKEINTRESOURCEW(Template::kId), nullptr, DialogProc,
-                     reinterpret_cast<LPARAM>(this));
+  Create(instance, Template::kId);
 }
 
 CDialogMain::~CDialogMain() {
-  if (window_ != nullptr) {
-    DestroyWindow(window_);
-  }
-  for (HGDIOBJ object : {static_cast<HGDIOBJ>(listFont_), static_cast<HGDIOBJ>(dialogFont_),
-                         static_cast<HGDIOBJ>(palette_)}) {
-    if (object != nullptr) {
-      DeleteObject(object);
-    }
-  }
-  if (bigIcon_ != nullptr) {
-    DestroyIcon(bigIcon_);
-  }
-  if (smallIcon_ != nullptr) {
-    DestroyIcon(smallIcon_);
-  }
-}
-
-void CDialogMain::RunModal() {
-  MSG message;
-  while (window_ != nullptr && GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (!PreTranslateMessage(message)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-  }
+  // While the icons, fonts and bitmaps that the window shows are still there.
+  Destroy();
 }
 
 bool CDialogMain::PreTranslateMessage(MSG& message) {
-  if (window_ == nullptr) {
+  HWND window = Window();
+  if (window == nullptr) {
     return false;
   }
   const bool keyInDialog =
-      message.message == WM_KEYDOWN && (message.hwnd == window_ || IsChild(window_, message.hwnd));
+      message.message == WM_KEYDOWN && (message.hwnd == window || IsChild(window, message.hwnd));
   if (keyInDialog && message.wParam == VK_RETURN) {
     // Also a held key's repeats: each takes the colour again. Enter never presses a button.
     Apply(state_.OnEnter());
     return true;
   }
-  if (keyInDialog && OnClipboardKey(message)) {
-    return true;
-  }
-  return IsDialogMessageW(window_, &message) != 0;
-}
-
-INT_PTR CALLBACK CDialogMain::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    auto* self = reinterpret_cast<CDialogMain*>(lParam);
-    SetWindowLongPtrW(window, DWLP_USER, lParam);
-    self->window_ = window;
-    self->OnInitDialog();
-    return TRUE;
-  }
-  auto* self = reinterpret_cast<CDialogMain*>(GetWindowLongPtrW(window, DWLP_USER));
-  if (self == nullptr) {
-    return FALSE;
-  }
-  if (message == WM_NCDESTROY) {
-    self->window_ = nullptr;
-    return FALSE;
-  }
-  return self->HandleMessage(message, wParam, lParam);
+  return keyInDialog && OnClipboardKey(message);
 }
 
 INT_PTR CDialogMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -154,20 +112,20 @@ INT_PTR CDialogMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       return TRUE;
     case WM_PAINT: {
       PAINTSTRUCT paint;
-      HDC dc = BeginPaint(window_, &paint);
-      if (IsIconic(window_)) {
+      HDC dc = BeginPaint(Window(), &paint);
+      if (IsIconic(Window())) {
         // Minimised, the dialog shows the program's icon in the middle of its client area.
-        SendMessageW(window_, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+        SendMessageW(Window(), WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
         RECT client{};
-        GetClientRect(window_, &client);
-        const int width = GetSystemMetricsForDpi(SM_CXICON, static_cast<UINT>(dpi_));
-        const int height = GetSystemMetricsForDpi(SM_CYICON, static_cast<UINT>(dpi_));
-        DrawIconEx(dc, (client.right - width + 1) / 2, (client.bottom - height + 1) / 2, bigIcon_,
-                   width, height, 0, nullptr, DI_NORMAL);
+        GetClientRect(Window(), &client);
+        const int width = GetSystemMetricsForDpi(SM_CXICON, static_cast<UINT>(Dpi()));
+        const int height = GetSystemMetricsForDpi(SM_CYICON, static_cast<UINT>(Dpi()));
+        DrawIconEx(dc, (client.right - width + 1) / 2, (client.bottom - height + 1) / 2,
+                   icons_.bigIcon.Get(), width, height, 0, nullptr, DI_NORMAL);
       } else {
         Paint(dc);
       }
-      EndPaint(window_, &paint);
+      EndPaint(Window(), &paint);
       return TRUE;
     }
     case WM_PRINTCLIENT:
@@ -204,23 +162,10 @@ INT_PTR CDialogMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
       }
       return TRUE;
     case WM_QUERYDRAGICON:
-      return reinterpret_cast<INT_PTR>(bigIcon_);
-    case WM_DPICHANGED: {
-      dpi_ = HIWORD(wParam);
-      const RECT* suggested = reinterpret_cast<const RECT*>(lParam);
-      SetWindowPos(window_, nullptr, suggested->left, suggested->top,
-                   suggested->right - suggested->left, suggested->bottom - suggested->top,
-                   SWP_NOZORDER | SWP_NOACTIVATE);
-      LayOut();
-      CreateListFont();
-      SetIcons();
-      SetPalettePicture();
-      InvalidateRect(window_, nullptr, TRUE);
-      return TRUE;
-    }
+      return reinterpret_cast<INT_PTR>(icons_.bigIcon.Get());
     case WM_DESTROY:
       if (timerId_ != 0) {
-        KillTimer(window_, timerId_);
+        KillTimer(Window(), timerId_);
         timerId_ = 0;
       }
       return FALSE;
@@ -229,22 +174,30 @@ INT_PTR CDialogMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
   }
 }
 
-void CDialogMain::OnInitDialog() {
+void CDialogMain::OnDpiChanged() {
+  LayOut();
+  CreateListFont();
+  SetIcons();
+  SetPalettePicture();
+  InvalidateRect(Window(), nullptr, TRUE);
+}
+
+INT_PTR CDialogMain::OnInitDialog() {
   if (auto* desktopUser = dynamic_cast<DesktopColorTableUser*>(&user_)) {
-    desktopUser->SetOwner(window_);
+    desktopUser->SetOwner(Window());
   }
-  dpi_ = static_cast<int>(GetDpiForWindow(window_));
-  KeepDialogFromRescaling(window_);
+  KeepDialogFromRescaling(Window());
   LayOut();
   PlaceOnOpening();
   CreateListFont();
   SetPalettePicture();
   const EditorUpdate loaded = state_.OnStart();
   SetIcons();
-  CheckDlgButton(window_, Template::kSamplerCheck.id, BST_CHECKED);
-  timerId_ = SetTimer(window_, kSamplerTimer, kSamplerPeriodMs, nullptr);
+  CheckDlgButton(Window(), Template::kSamplerCheck.id, BST_CHECKED);
+  timerId_ = SetTimer(Window(), kSamplerTimer, kSamplerPeriodMs, nullptr);
   SetWindowTextW(Item(Template::kNameEdit.id), lumen::WideFromCodePage(kInitialColorName).c_str());
   Apply(loaded);
+  return TRUE;
 }
 
 void CDialogMain::PlaceOnOpening() {
@@ -266,10 +219,10 @@ void CDialogMain::PlaceOnOpening() {
     return;
   }
   RECT frame{};
-  GetWindowRect(window_, &frame);
+  GetWindowRect(Window(), &frame);
   const PixelPoint origin = CentredWindowOrigin(OpeningWorkArea(underPointer, *primary),
                                                 frame.right - frame.left, frame.bottom - frame.top);
-  SetWindowPos(window_, nullptr, origin.x, origin.y, 0, 0,
+  SetWindowPos(Window(), nullptr, origin.x, origin.y, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
@@ -357,12 +310,12 @@ void CDialogMain::Apply(const EditorUpdate& update) {
 
 void CDialogMain::End(int result) {
   result_ = result;
-  DestroyWindow(window_);
+  Destroy();
 }
 
 void CDialogMain::LayOut() {
   // The children come in the template's order.
-  HWND child = GetWindow(window_, GW_CHILD);
+  HWND child = GetWindow(Window(), GW_CHILD);
   for (const TemplateControl& control : Template::kControls) {
     if (child == nullptr) {
       break;
@@ -378,84 +331,48 @@ void CDialogMain::LayOut() {
     child = GetWindow(child, GW_HWNDNEXT);
   }
   RECT frame{0, 0, Device(kClientWidth), Device(kClientHeight)};
-  AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_STYLE)), FALSE,
-                           static_cast<DWORD>(GetWindowLongPtrW(window_, GWL_EXSTYLE)),
-                           static_cast<UINT>(dpi_));
-  SetWindowPos(window_, nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
+  AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(Window(), GWL_STYLE)),
+                           FALSE, static_cast<DWORD>(GetWindowLongPtrW(Window(), GWL_EXSTYLE)),
+                           static_cast<UINT>(Dpi()));
+  SetWindowPos(Window(), nullptr, 0, 0, frame.right - frame.left, frame.bottom - frame.top,
                SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
-
-  // The template's 8-point shell font at this DPI.
-  HFONT font = CreateFontW(-MulDiv(8, dpi_, 72), 0, 0, 0, FW_NORMAL, FALSE, FALSE, FALSE,
-                           DEFAULT_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS,
-                           DEFAULT_QUALITY, DEFAULT_PITCH | FF_DONTCARE, L"MS Shell Dlg");
-  if (font != nullptr) {
-    for (HWND each = GetWindow(window_, GW_CHILD); each != nullptr;
-         each = GetWindow(each, GW_HWNDNEXT)) {
-      SendMessageW(each, WM_SETFONT, reinterpret_cast<WPARAM>(font), TRUE);
-    }
-    if (dialogFont_ != nullptr) {
-      DeleteObject(dialogFont_);
-    }
-    dialogFont_ = font;
-  }
 }
 
 void CDialogMain::SetIcons() {
-  const auto load = [this](int metricX, int metricY) {
-    return static_cast<HICON>(LoadImageW(instance_, MAKEINTRESOURCEW(Template::kIconId), IMAGE_ICON,
-                                         GetSystemMetricsForDpi(metricX, static_cast<UINT>(dpi_)),
-                                         GetSystemMetricsForDpi(metricY, static_cast<UINT>(dpi_)),
-                                         LR_DEFAULTCOLOR));
-  };
-  HICON big = load(SM_CXICON, SM_CYICON);
-  HICON small = load(SM_CXSMICON, SM_CYSMICON);
-  SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-  SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-  if (bigIcon_ != nullptr) {
-    DestroyIcon(bigIcon_);
-  }
-  if (smallIcon_ != nullptr) {
-    DestroyIcon(smallIcon_);
-  }
-  bigIcon_ = big;
-  smallIcon_ = small;
+  // The icons shown so far go once the new ones are set.
+  icons_ = lumen::SetWindowIcons(Window(), instance_, Template::kIconId, static_cast<UINT>(Dpi()));
 }
 
 void CDialogMain::SetPalettePicture() {
   // At 96 dots per inch the picture shows bitmap 129 as the template loaded it; elsewhere a copy
   // scaled as the rest of the layout, each of its pixels a block.
-  if (dpi_ == 96 && palette_ == nullptr) {
+  if (Dpi() == 96 && !palette_) {
     return;
   }
-  HBITMAP source = static_cast<HBITMAP>(
-      LoadImageW(instance_, MAKEINTRESOURCEW(Template::kPaletteBitmapId), IMAGE_BITMAP, 0, 0, 0));
-  if (source == nullptr) {
+  const lumen::BitmapHandle source(static_cast<HBITMAP>(
+      LoadImageW(instance_, MAKEINTRESOURCEW(Template::kPaletteBitmapId), IMAGE_BITMAP, 0, 0, 0)));
+  if (!source) {
     return;
   }
   const int width = Device(kPaletteWidth);
   const int height = Device(kPaletteHeight);
-  HDC screen = GetDC(window_);
-  HBITMAP scaled = CreateCompatibleBitmap(screen, width, height);
-  HDC from = CreateCompatibleDC(screen);
-  HDC to = CreateCompatibleDC(screen);
-  HGDIOBJ oldFrom = SelectObject(from, source);
-  HGDIOBJ oldTo = SelectObject(to, scaled);
-  SetStretchBltMode(to, COLORONCOLOR);
-  StretchBlt(to, 0, 0, width, height, from, 0, 0, kPaletteWidth, kPaletteHeight, SRCCOPY);
-  SelectObject(from, oldFrom);
-  SelectObject(to, oldTo);
-  DeleteDC(from);
-  DeleteDC(to);
-  ReleaseDC(window_, screen);
-  DeleteObject(source);
-  HWND picture = Item(Template::kPalette.id);
-  HGDIOBJ previous = reinterpret_cast<HGDIOBJ>(
-      SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(scaled)));
-  // The one that the template loaded belongs to the control; ours are freed here.
-  if (previous != nullptr && previous == palette_) {
-    DeleteObject(previous);
+  lumen::BitmapHandle scaled;
+  {
+    const lumen::WindowDc screen(Window());
+    scaled.Reset(CreateCompatibleBitmap(screen.Get(), width, height));
+    const lumen::MemoryDc from(screen.Get());
+    const lumen::MemoryDc to(screen.Get());
+    const lumen::SelectedObject fromSource(from.Get(), source.Get());
+    const lumen::SelectedObject toScaled(to.Get(), scaled.Get());
+    SetStretchBltMode(to.Get(), COLORONCOLOR);
+    StretchBlt(to.Get(), 0, 0, width, height, from.Get(), 0, 0, kPaletteWidth, kPaletteHeight,
+               SRCCOPY);
   }
-  palette_ = scaled;
+  HWND picture = Item(Template::kPalette.id);
+  SendMessageW(picture, STM_SETIMAGE, IMAGE_BITMAP, reinterpret_cast<LPARAM>(scaled.Get()));
+  // The picture no longer shows the copy made for the DPI before, which goes; the bitmap that the
+  // template loaded belongs to the control.
+  palette_ = std::move(scaled);
   const RECT place = Device(ClientRectOf(Template::kPalette.rect));
   SetWindowPos(picture, nullptr, place.left, place.top, width, height,
                SWP_NOZORDER | SWP_NOACTIVATE);
@@ -463,35 +380,32 @@ void CDialogMain::SetPalettePicture() {
 
 void CDialogMain::CreateListFont() {
   // A positive height asks for the character cell, ascent and descent together.
-  HFONT font = CreateFontW(Device(kListFontHeight), 0, 0, 0, kListFontWeight, FALSE, FALSE, FALSE,
-                           ANSI_CHARSET, OUT_DEFAULT_PRECIS, CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
-                           DEFAULT_PITCH | FF_DONTCARE, L"Arial");
-  if (font == nullptr) {
-    return;
+  lumen::FontHandle font(CreateFontW(Device(kListFontHeight), 0, 0, 0, kListFontWeight, FALSE,
+                                     FALSE, FALSE, ANSI_CHARSET, OUT_DEFAULT_PRECIS,
+                                     CLIP_DEFAULT_PRECIS, DEFAULT_QUALITY,
+                                     DEFAULT_PITCH | FF_DONTCARE, L"Arial"));
+  if (font) {
+    listFont_ = std::move(font);
   }
-  if (listFont_ != nullptr) {
-    DeleteObject(listFont_);
-  }
-  listFont_ = font;
 }
 
 RECT CDialogMain::Device(const PixelRect& rect) const {
-  const PixelRect scaled = ScaleToDpi(rect, dpi_);
+  const PixelRect scaled = ScaleToDpi(rect, Dpi());
   return {scaled.left, scaled.top, scaled.right, scaled.bottom};
 }
 
 int CDialogMain::Device(int pixels) const {
-  return ScaleToDpi(pixels, dpi_);
+  return ScaleToDpi(pixels, Dpi());
 }
 
 PixelPoint CDialogMain::Layout(LPARAM clientPoint) const {
-  return {UnscaleFromDpi(GET_X_LPARAM(clientPoint), dpi_),
-          UnscaleFromDpi(GET_Y_LPARAM(clientPoint), dpi_)};
+  return {UnscaleFromDpi(GET_X_LPARAM(clientPoint), Dpi()),
+          UnscaleFromDpi(GET_Y_LPARAM(clientPoint), Dpi())};
 }
 
 void CDialogMain::Invalidate(const PixelRect& area, bool erase) {
   const RECT device = Device(area);
-  InvalidateRect(window_, &device, erase ? TRUE : FALSE);
+  InvalidateRect(Window(), &device, erase ? TRUE : FALSE);
 }
 
 void CDialogMain::Paint(HDC dc) {
@@ -525,7 +439,7 @@ void CDialogMain::DrawColorList(HDC dc) {
                  scheme.background);
 
   const int previousMode = SetBkMode(dc, TRANSPARENT);
-  const HGDIOBJ previousFont = SelectObject(dc, listFont_);
+  const lumen::SelectedObject listFont(dc, listFont_.Get());
   const COLORREF previousText = SetTextColor(dc, ToColorRef(scheme.text));
   const int count = static_cast<int>(tableModel.currentColors.size());
   const std::wstring countText = Decimal(count);
@@ -562,7 +476,6 @@ void CDialogMain::DrawColorList(HDC dc) {
     }
   }
   SetTextColor(dc, previousText);
-  SelectObject(dc, previousFont);
   SetBkMode(dc, previousMode);
 }
 
@@ -656,9 +569,10 @@ void CDialogMain::DrawSampler(HDC dc) {
     info.bmiHeader.biBitCount = 32;
     info.bmiHeader.biCompression = BI_RGB;
     void* bits = nullptr;
-    HBITMAP square = CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HDC memory = square != nullptr ? CreateCompatibleDC(dc) : nullptr;
-    if (memory != nullptr) {
+    const lumen::BitmapHandle square(
+        CreateDIBSection(dc, &info, DIB_RGB_COLORS, &bits, nullptr, 0));
+    const lumen::MemoryDc memory(square ? dc : nullptr);
+    if (square && memory) {
       auto* pixels = static_cast<std::uint32_t*>(bits);
       for (int row = 0; row < kSamplerSquare; ++row) {
         for (int column = 0; column < kSamplerSquare; ++column) {
@@ -667,17 +581,12 @@ void CDialogMain::DrawSampler(HDC dc) {
               static_cast<std::uint32_t>(RedOf(color) << 16 | GreenOf(color) << 8 | BlueOf(color));
         }
       }
-      HGDIOBJ previous = SelectObject(memory, square);
+      const lumen::SelectedObject selected(memory.Get(), square.Get());
       const RECT view = Device(layout.view);
       const int previousMode = SetStretchBltMode(dc, COLORONCOLOR);
-      StretchBlt(dc, view.left, view.top, view.right - view.left, view.bottom - view.top, memory, 0,
-                 0, kSamplerSquare, kSamplerSquare, SRCCOPY);
+      StretchBlt(dc, view.left, view.top, view.right - view.left, view.bottom - view.top,
+                 memory.Get(), 0, 0, kSamplerSquare, kSamplerSquare, SRCCOPY);
       SetStretchBltMode(dc, previousMode);
-      SelectObject(memory, previous);
-      DeleteDC(memory);
-    }
-    if (square != nullptr) {
-      DeleteObject(square);
     }
     DrawOutline(dc, layout.marker, kSamplerPen, 0x000000);
   } else {
@@ -707,11 +616,12 @@ void CDialogMain::ShowSampledFields() {
 
 void CDialogMain::DrawViewText(HDC dc, const PixelRect& view, std::string_view text) const {
   // White on the grey, centred and broken into lines as the view's width needs, in the
-  // dialog's font.
+  // dialog's font, which the dialog manager made from the template at the window's DPI.
   const std::wstring wide = lumen::WideFromCodePage(text);
   RECT area = Device(view);
   RECT measured = area;
-  const HGDIOBJ previousFont = SelectObject(dc, dialogFont_);
+  const lumen::SelectedObject dialogFont(
+      dc, reinterpret_cast<HFONT>(SendMessageW(Window(), WM_GETFONT, 0, 0)));
   const int previousMode = SetBkMode(dc, TRANSPARENT);
   const COLORREF previousColor = SetTextColor(dc, RGB(255, 255, 255));
   constexpr UINT kFormat = DT_CENTER | DT_WORDBREAK | DT_NOPREFIX;
@@ -720,18 +630,16 @@ void CDialogMain::DrawViewText(HDC dc, const PixelRect& view, std::string_view t
   DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &area, kFormat);
   SetTextColor(dc, previousColor);
   SetBkMode(dc, previousMode);
-  SelectObject(dc, previousFont);
 }
 
 void CDialogMain::OnTimer() {
-  if (IsDlgButtonChecked(window_, Template::kSamplerCheck.id) != BST_CHECKED) {
+  if (IsDlgButtonChecked(Window(), Template::kSamplerCheck.id) != BST_CHECKED) {
     return;
   }
   const std::lock_guard<std::recursive_mutex> lock(drawLock_);
-  HDC dc = GetDC(window_);
-  if (dc != nullptr) {
-    DrawSampler(dc);
-    ReleaseDC(window_, dc);
+  const lumen::WindowDc dc(Window());
+  if (dc) {
+    DrawSampler(dc.Get());
   }
 }
 

@@ -17,10 +17,12 @@
 #include "editor/editor_state.h"
 #include "editor/pixel_rect.h"
 #include "editor/sampler_geometry.h"
+#include "winui/dialog_window.h"
+#include "winui/gdi_objects.h"
 
 namespace velmora {
 
-class CDialogMain {
+class CDialogMain : public lumen::DialogWindow {
  public:
   // Creates the dialog from template 102 of `instance`, loads the colour table of
   // `documentsFolder` (its "Lumenframe" folder) and starts sampling `screen`. It speaks to the
@@ -28,28 +30,16 @@ class CDialogMain {
   // this object goes.
   CDialogMain(HINSTANCE instance, std::string documentsFolder, ColorTableUser& user,
               ScreenSource& screen);
-  ~CDialogMain();
-  CDialogMain(const CDialogMain&) = delete;
-  CDialogMain& operator=(const CDialogMain&) = delete;
+  ~CDialogMain() override;
 
-  // Null once the dialog has ended.
-  HWND Window() const { return window_; }
   // IDOK when Exit ended the dialog, IDCANCEL for Escape and the close box, 0 while it runs.
   int Result() const { return result_; }
-
-  // Runs the message loop until the dialog ends.
-  void RunModal();
-  // What the loop does with each message before dispatching it: Enter, in any control, takes
-  // the sampled colour; the copy and paste keys copy or paste colours where the clipboard rules
-  // say so; then the dialog manager's keys. True when the message is handled.
-  bool PreTranslateMessage(MSG& message);
 
   const ColorTableModel& TableModel() const { return state_.TableModel(); }
   ColorValue NewColor() const { return state_.NewColor(); }
   ColorValue SampledColor() const { return state_.SampledColor(); }
   int BackgroundScheme() const { return state_.BackgroundScheme(); }
   bool ShowsCodes() const { return state_.ShowsCodes(); }
-  int Dpi() const { return dpi_; }
   // The status tip under the name field, which the dialog's timer of this id hides, and its text
   // while it is shown (empty otherwise).
   static constexpr UINT_PTR kStatusTimer = 2;
@@ -57,9 +47,15 @@ class CDialogMain {
   std::wstring StatusText() const;
 
  private:
-  static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
-  INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
-  void OnInitDialog();
+  INT_PTR OnInitDialog() override;
+  INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // What the loop does with each message before the dialog manager's keys: Enter, in any
+  // control, takes the sampled colour; the copy and paste keys copy or paste colours where the
+  // clipboard rules say so. True when the message is handled.
+  bool PreTranslateMessage(MSG& message) override;
+  // The layout, the list font, the icons and the palette at the new DPI; the dialog manager
+  // gives the controls the template's font at that DPI.
+  void OnDpiChanged() override;
   // Centred on the work area of the monitor under the pointer, or of the primary one.
   void PlaceOnOpening();
   void OnCommand(int id, int code);
@@ -70,7 +66,7 @@ class CDialogMain {
   void SetIcons();
   void SetPalettePicture();
   void CreateListFont();
-  HWND Item(int id) const { return GetDlgItem(window_, id); }
+  HWND Item(int id) const { return GetDlgItem(Window(), id); }
   // A rectangle or position of the 96-dots-per-inch layout in this window's client pixels, and
   // back.
   RECT Device(const PixelRect& rect) const;
@@ -114,16 +110,13 @@ class CDialogMain {
   ColorTableUser& user_;
   ScreenSource& screen_;
   EditorState state_;
-  HWND window_ = nullptr;
   int result_ = 0;
-  int dpi_ = 96;
 
   UINT_PTR timerId_ = 0;
-  HFONT listFont_ = nullptr;
-  HFONT dialogFont_ = nullptr;
-  HICON bigIcon_ = nullptr;
-  HICON smallIcon_ = nullptr;
-  HBITMAP palette_ = nullptr;
+  lumen::FontHandle listFont_;
+  lumen::WindowIcons icons_;
+  // The scaled copy of the palette that the picture shows, once the DPI is not 96.
+  lumen::BitmapHandle palette_;
   HWND statusTip_ = nullptr;
   std::wstring statusText_;
   // Held while painting, also by the timer's sampler pass; re-entrant as painting may nest.

@@ -42,7 +42,7 @@ class CMainApp {
       DesktopColorTableUser user;
       DesktopScreenSource screen;
       CDialogMain dialog(instance_, DocumentsFolder(), user, screen);
-      dialog.RunModal();
+      lumen::RunMessageLoop(dialog);
     }
     if (SUCCEEDED(com)) {
       CoUninitialize();

@@ -61,54 +61,16 @@ bool KeyDown(int key) {
 
 CDialogMain::CDialogMain(HINSTANCE instance, HKEY settings, MergerUser& user)
     : instance_(instance), settings_(settings), controller_(user) {
-  CreateDialogParamW(instance, MAKEINTRESOURCEW(Main::kId), nullptr, DialogProc,
-                     reinterpret_cast<LPARAM>(this));
+  Create(instance, Main::kId);
 }
 
+// The window goes while this object can still save the settings at WM_DESTROY.
 CDialogMain::~CDialogMain() {
-  if (window_ != nullptr)
-    DestroyWindow(window_);
-  if (bigIcon_ != nullptr)
-    DestroyIcon(bigIcon_);
-  if (smallIcon_ != nullptr)
-    DestroyIcon(smallIcon_);
+  Destroy();
 }
 
-void CDialogMain::RunModal(int showCommand) {
-  if (window_ == nullptr)
-    return;
-  ShowWindow(window_, showCommand);
-  MSG message;
-  while (window_ != nullptr && GetMessageW(&message, nullptr, 0, 0) > 0) {
-    if (!TranslateDialogMessage(message)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
-  }
-}
-
-bool CDialogMain::TranslateDialogMessage(MSG& message) {
-  if (progress_ && IsDialogMessageW(progress_->Window(), &message))
-    return true;
-  return window_ != nullptr && IsDialogMessageW(window_, &message);
-}
-
-INT_PTR CALLBACK CDialogMain::DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-  if (message == WM_INITDIALOG) {
-    auto* self = reinterpret_cast<CDialogMain*>(lParam);
-    SetWindowLongPtrW(window, DWLP_USER, lParam);
-    self->window_ = window;
-    self->OnInitDialog();
-    return TRUE;
-  }
-  auto* self = reinterpret_cast<CDialogMain*>(GetWindowLongPtrW(window, DWLP_USER));
-  if (self == nullptr)
-    return FALSE;
-  if (message == WM_NCDESTROY) {
-    self->window_ = nullptr;
-    return FALSE;
-  }
-  return self->HandleMessage(message, wParam, lParam);
+bool CDialogMain::PreTranslateMessage(MSG& message) {
+  return progress_ && progress_->TranslateDialogMessage(message);
 }
 
 INT_PTR CDialogMain::HandleMessage(UINT message, WPARAM wParam, LPARAM) {
@@ -125,20 +87,20 @@ INT_PTR CDialogMain::HandleMessage(UINT message, WPARAM wParam, LPARAM) {
     case WM_PAINT:
       return OnPaint() ? TRUE : FALSE;
     case WM_QUERYDRAGICON:
-      return reinterpret_cast<INT_PTR>(bigIcon_);
-    case WM_DPICHANGED:
-      SetIcons();
-      // The dialog manager moves and scales the dialog and its controls.
-      return FALSE;
+      return reinterpret_cast<INT_PTR>(icons_.bigIcon.Get());
     default:
       // A close request (close box, Alt+F4) is turned into Exit's command by the dialog manager.
       return FALSE;
   }
 }
 
-void CDialogMain::OnInitDialog() {
+void CDialogMain::OnDpiChanged() {
   SetIcons();
-  PlaceFirstWindow(window_);
+}
+
+INT_PTR CDialogMain::OnInitDialog() {
+  SetIcons();
+  PlaceFirstWindow(Window());
   for (FileListKind kind : {FileListKind::Css, FileListKind::Html}) {
     HWND list = List(kind);
     SetWindowSubclass(list, FileListProc, 0, reinterpret_cast<DWORD_PTR>(this));
@@ -148,11 +110,12 @@ void CDialogMain::OnInitDialog() {
   const StoredLists stored = LoadStoredLists(store);
   for (const std::string& entry : stored.cssFiles)
     AddSorted(List(FileListKind::Css), entry);
-  SetWindowTextUtf8(GetDlgItem(window_, Main::kOutputBox.id), stored.outputPath);
-  CheckDlgButton(window_, Main::kKeepStructureBox.id,
+  SetWindowTextUtf8(GetDlgItem(Window(), Main::kOutputBox.id), stored.outputPath);
+  CheckDlgButton(Window(), Main::kKeepStructureBox.id,
                  stored.keepStructure ? BST_CHECKED : BST_UNCHECKED);
   for (const std::string& entry : stored.htmlFiles)
     AddSorted(List(FileListKind::Html), entry);
+  return TRUE;
 }
 
 void CDialogMain::OnCommand(int id) {
@@ -184,25 +147,25 @@ void CDialogMain::OnDestroy() {
   progress_.reset();
   RegistrySettingsStore store(settings_);
   SaveStoredLists(store, {ListBoxEntries(List(FileListKind::Css)),
-                          WindowTextUtf8(GetDlgItem(window_, Main::kOutputBox.id)),
+                          WindowTextUtf8(GetDlgItem(Window(), Main::kOutputBox.id)),
                           ListBoxEntries(List(FileListKind::Html)), KeepStructure()});
 }
 
 // Minimised, the dialog shows the program's icon in the middle of its client area.
 bool CDialogMain::OnPaint() {
-  if (!IsIconic(window_))
+  if (!IsIconic(Window()))
     return false;
   PAINTSTRUCT paint;
-  HDC dc = BeginPaint(window_, &paint);
-  SendMessageW(window_, WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
+  HDC dc = BeginPaint(Window(), &paint);
+  SendMessageW(Window(), WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(dc), 0);
   RECT client{};
-  GetClientRect(window_, &client);
-  const UINT dpi = GetDpiForWindow(window_);
+  GetClientRect(Window(), &client);
+  const UINT dpi = static_cast<UINT>(Dpi());
   const int width = GetSystemMetricsForDpi(SM_CXICON, dpi);
   const int height = GetSystemMetricsForDpi(SM_CYICON, dpi);
-  DrawIconEx(dc, (client.right - width + 1) / 2, (client.bottom - height + 1) / 2, bigIcon_, width,
-             height, 0, nullptr, DI_NORMAL);
-  EndPaint(window_, &paint);
+  DrawIconEx(dc, (client.right - width + 1) / 2, (client.bottom - height + 1) / 2,
+             icons_.bigIcon.Get(), width, height, 0, nullptr, DI_NORMAL);
+  EndPaint(Window(), &paint);
   return true;
 }
 
@@ -228,19 +191,19 @@ void CDialogMain::OnRemove(FileListKind kind) {
 void CDialogMain::OnChooseOutput() {
   const std::string path = controller_.ChooseOutput();
   if (!path.empty())
-    SetWindowTextUtf8(GetDlgItem(window_, Main::kOutputBox.id), path);
+    SetWindowTextUtf8(GetDlgItem(Window(), Main::kOutputBox.id), path);
 }
 
 void CDialogMain::OnMerge() {
   controller_.Merge(mergeState_,
                     {ListBoxEntries(List(FileListKind::Css)),
                      ListBoxEntries(List(FileListKind::Html)),
-                     WindowTextUtf8(GetDlgItem(window_, Main::kOutputBox.id)),
+                     WindowTextUtf8(GetDlgItem(Window(), Main::kOutputBox.id)),
                      {},
                      KeepStructure() ? MergeMode::KeepStructure : MergeMode::CutAtBraces},
                     *this);
   if (controller_.TakeWaitingCloseRequest()) {
-    PostMessageW(window_, WM_COMMAND, MAKEWPARAM(Main::kExitButton.id, BN_CLICKED), 0);
+    PostMessageW(Window(), WM_COMMAND, MAKEWPARAM(Main::kExitButton.id, BN_CLICKED), 0);
   }
 }
 
@@ -250,15 +213,15 @@ void CDialogMain::OnExit() {
   const std::size_t htmlEntries =
       static_cast<std::size_t>(SendMessageW(List(FileListKind::Html), LB_GETCOUNT, 0, 0));
   if (controller_.ConfirmExit(cssEntries, htmlEntries))
-    DestroyWindow(window_);
+    DestroyWindow(Window());
 }
 
 HWND CDialogMain::List(FileListKind kind) const {
-  return GetDlgItem(window_, kind == FileListKind::Css ? Main::kCssList.id : Main::kHtmlList.id);
+  return GetDlgItem(Window(), kind == FileListKind::Css ? Main::kCssList.id : Main::kHtmlList.id);
 }
 
 bool CDialogMain::KeepStructure() const {
-  return IsDlgButtonChecked(window_, Main::kKeepStructureBox.id) == BST_CHECKED;
+  return IsDlgButtonChecked(Window(), Main::kKeepStructureBox.id) == BST_CHECKED;
 }
 
 void CDialogMain::OnDroppedFiles(FileListKind kind, HDROP drop) {
@@ -277,28 +240,13 @@ void CDialogMain::OnDroppedFiles(FileListKind kind, HDROP drop) {
 }
 
 void CDialogMain::SetIcons() {
-  const UINT dpi = GetDpiForWindow(window_);
-  // The icon file holds 16 to 256 pixels; the system takes the size nearest to the one asked for.
-  const auto load = [&](int widthMetric, int heightMetric) {
-    return static_cast<HICON>(LoadImageW(
-        instance_, MAKEINTRESOURCEW(kIconId), IMAGE_ICON, GetSystemMetricsForDpi(widthMetric, dpi),
-        GetSystemMetricsForDpi(heightMetric, dpi), LR_DEFAULTCOLOR));
-  };
-  HICON big = load(SM_CXICON, SM_CYICON);
-  HICON small = load(SM_CXSMICON, SM_CYSMICON);
-  SendMessageW(window_, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(big));
-  SendMessageW(window_, WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(small));
-  if (bigIcon_ != nullptr)
-    DestroyIcon(bigIcon_);
-  if (smallIcon_ != nullptr)
-    DestroyIcon(smallIcon_);
-  bigIcon_ = big;
-  smallIcon_ = small;
+  // The icons shown so far go once the new ones are set.
+  icons_ = lumen::SetWindowIcons(Window(), instance_, kIconId, static_cast<UINT>(Dpi()));
 }
 
 ProgressLog& CDialogMain::BeginRun() {
   if (!progress_)
-    progress_ = std::make_unique<CDialogProgress>(instance_, window_);
+    progress_ = std::make_unique<CDialogProgress>(instance_, Window());
   progress_->Show();
   progress_->EnableOk(false);
   progress_->ClearLog();

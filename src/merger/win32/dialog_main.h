@@ -11,13 +11,15 @@
 #include "merger/main_dialog_controller.h"
 #include "merger/main_dialog_rules.h"
 #include "merger/merge_run.h"
+#include "winui/dialog_window.h"
+#include "winui/gdi_objects.h"
 
 namespace quorlin {
 
 class CDialogProgress;
 class MergerUser;
 
-class CDialogMain : private MergeRunFrontEnd {
+class CDialogMain : public lumen::DialogWindow, private MergeRunFrontEnd {
  public:
   // Creates the dialog from template 102 of `instance`, hidden, and loads the lists and the
   // output path from `settings`, an open registry key that must outlive the dialog (null: no
@@ -25,32 +27,24 @@ class CDialogMain : private MergeRunFrontEnd {
   CDialogMain(HINSTANCE instance, HKEY settings, MergerUser& user);
   // Destroys the window if it is still there, which saves the settings.
   ~CDialogMain() override;
-  CDialogMain(const CDialogMain&) = delete;
-  CDialogMain& operator=(const CDialogMain&) = delete;
 
-  // Shows the dialog and handles the thread's messages until the dialog is gone: it is the
-  // program's one modal window, beside which the progress window takes input of its own.
-  void RunModal(int showCommand);
-
-  // Gives `message` to the dialog manager of this dialog or of the progress window, which turn
-  // Tab, Enter, Escape and the underlined letters into their commands; true when one took it.
-  bool TranslateDialogMessage(MSG& message);
-
-  // The dialog's window; null once it is destroyed.
-  HWND Window() const { return window_; }
   // The progress window: null until the first run that was not refused, then kept, shown or
   // hidden, until this dialog is destroyed.
   CDialogProgress* ProgressWindow() const { return progress_.get(); }
 
  private:
-  static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
   static LRESULT CALLBACK FileListProc(HWND list, UINT message, WPARAM wParam, LPARAM lParam,
                                        UINT_PTR, DWORD_PTR self);
-  INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR OnInitDialog() override;
+  INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The dialog is the program's one modal window, beside which the progress window takes input
+  // of its own: its dialog manager sees the thread's messages first.
+  bool PreTranslateMessage(MSG& message) override;
+  // The icons in the sizes of the new DPI; the dialog manager moves and scales the controls.
+  void OnDpiChanged() override;
   // The list's own handling of the Delete key and of files dropped on it; false for the rest.
   bool HandleFileListMessage(FileListKind kind, UINT message, WPARAM wParam);
 
-  void OnInitDialog();
   void OnCommand(int id);
   void OnDestroy();
   bool OnPaint();
@@ -78,9 +72,7 @@ class CDialogMain : private MergeRunFrontEnd {
   // Messages that other threads send are handled while a run shows its log: the controller keeps
   // a close request among them until the run is over.
   MainDialogController controller_;
-  HWND window_ = nullptr;
-  HICON bigIcon_ = nullptr;
-  HICON smallIcon_ = nullptr;
+  lumen::WindowIcons icons_;
   MergeState mergeState_;
   std::unique_ptr<CDialogProgress> progress_;
 };

@@ -6,6 +6,7 @@
 
 #include "merger/dialog_templates.h"
 #include "merger/win32/window_text.h"
+#include "winui/gdi_objects.h"
 
 namespace quorlin {
 namespace {
@@ -19,41 +20,37 @@ constexpr UINT kMeasureLogAgain = WM_APP + 1;
 // The width in pixels that `line` takes in `list`'s font, with the margin that the list leaves
 // on each side of an entry.
 int LineWidth(HWND list, const std::wstring& line) {
-  HDC dc = GetDC(list);
-  if (dc == nullptr)
+  const lumen::WindowDc dc(list);
+  if (!dc)
     return 0;
-  const HGDIOBJ oldFont =
-      SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)));
+  const lumen::SelectedObject font(dc.Get(),
+                                   reinterpret_cast<HFONT>(SendMessageW(list, WM_GETFONT, 0, 0)));
   SIZE size{};
-  GetTextExtentPoint32W(dc, line.c_str(), static_cast<int>(line.size()), &size);
-  SelectObject(dc, oldFont);
-  ReleaseDC(list, dc);
+  GetTextExtentPoint32W(dc.Get(), line.c_str(), static_cast<int>(line.size()), &size);
   return size.cx + 2 * GetSystemMetrics(SM_CXEDGE);
 }
 
 }  // namespace
 
 CDialogProgress::CDialogProgress(HINSTANCE instance, HWND owner) {
-  CreateDialogParamW(instance, MAKEINTRESOURCEW(Progress::kId), owner, DialogProc,
-                     reinterpret_cast<LPARAM>(this));
+  Create(instance, Progress::kId, owner);
   SendMessageW(ProgressBar(), PBM_SETRANGE32, 0, 100);
 }
 
 CDialogProgress::~CDialogProgress() {
-  if (window_ != nullptr)
-    DestroyWindow(window_);
+  Destroy();
 }
 
 HWND CDialogProgress::ProgressBar() const {
-  return GetDlgItem(window_, Progress::kProgressBar.id);
+  return GetDlgItem(Window(), Progress::kProgressBar.id);
 }
 
 HWND CDialogProgress::LogList() const {
-  return GetDlgItem(window_, Progress::kLogList.id);
+  return GetDlgItem(Window(), Progress::kLogList.id);
 }
 
 HWND CDialogProgress::OkButton() const {
-  return GetDlgItem(window_, Progress::kOkButton.id);
+  return GetDlgItem(Window(), Progress::kOkButton.id);
 }
 
 void CDialogProgress::AppendLogLine(std::string line) {
@@ -105,8 +102,8 @@ void CDialogProgress::RefreshLog() {
     refreshPending_ = false;
   }
   RedrawWindow(LogList(), nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW);
-  RedrawWindow(window_, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
-  if (HWND owner = GetWindow(window_, GW_OWNER))
+  RedrawWindow(Window(), nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+  if (HWND owner = GetWindow(Window(), GW_OWNER))
     RedrawWindow(owner, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
   // Looking at the queue, without taking anything from it, tells the system that the program
   // still answers, so that it does not take the windows for hung during a long run.
@@ -120,7 +117,7 @@ void CDialogProgress::Pause(int milliseconds) {
 }
 
 void CDialogProgress::Show() {
-  ShowWindow(window_, SW_SHOWNORMAL);
+  ShowWindow(Window(), SW_SHOWNORMAL);
 }
 
 void CDialogProgress::EnableOk(bool enabled) {
@@ -133,34 +130,23 @@ void CDialogProgress::ClearLog() {
   SendMessageW(LogList(), LB_SETHORIZONTALEXTENT, 0, 0);
 }
 
+void CDialogProgress::OnDpiChanged() {
+  PostMessageW(Window(), kMeasureLogAgain, 0, 0);
+}
+
 // OK hides the window and keeps its lines and bar for the next look; so do Enter and Escape.
 // The window has no close box, and a close request (Alt+F4) arrives as Escape's IDCANCEL.
-INT_PTR CALLBACK CDialogProgress::DialogProc(HWND window, UINT message, WPARAM wParam,
-                                             LPARAM lParam) {
+INT_PTR CDialogProgress::HandleMessage(UINT message, WPARAM wParam, LPARAM) {
   switch (message) {
-    case WM_INITDIALOG:
-      SetWindowLongPtrW(window, DWLP_USER, lParam);
-      reinterpret_cast<CDialogProgress*>(lParam)->window_ = window;
-      return TRUE;
     case WM_COMMAND:
       if (LOWORD(wParam) == IDOK || LOWORD(wParam) == IDCANCEL) {
-        ShowWindow(window, SW_HIDE);
+        ShowWindow(Window(), SW_HIDE);
         return TRUE;
       }
       return FALSE;
-    case WM_DPICHANGED:
-      // The dialog manager moves the window to the suggested rectangle and scales its controls.
-      PostMessageW(window, kMeasureLogAgain, 0, 0);
-      return FALSE;
     case kMeasureLogAgain:
-      if (auto* self = reinterpret_cast<CDialogProgress*>(GetWindowLongPtrW(window, DWLP_USER)))
-        self->MeasureLogAgain();
+      MeasureLogAgain();
       return TRUE;
-    case WM_NCDESTROY:
-      // Also when the owner goes first, which takes its owned windows with it.
-      if (auto* self = reinterpret_cast<CDialogProgress*>(GetWindowLongPtrW(window, DWLP_USER)))
-        self->window_ = nullptr;
-      return FALSE;
     default:
       return FALSE;
   }

@@ -7,10 +7,11 @@
 #include <string>
 
 #include "cssmerge/progress_log.h"
+#include "winui/dialog_window.h"
 
 namespace quorlin {
 
-class CDialogProgress : public ProgressLog {
+class CDialogProgress : public lumen::DialogWindow, public ProgressLog {
  public:
   // Creates the window from template 103 of `instance`, owned by `owner`, so that it stays above
   // it, with a taskbar button of its own and no close box; the template shows it at once. The
@@ -18,8 +19,6 @@ class CDialogProgress : public ProgressLog {
   CDialogProgress(HINSTANCE instance, HWND owner);
   // Destroys the window.
   ~CDialogProgress() override;
-  CDialogProgress(const CDialogProgress&) = delete;
-  CDialogProgress& operator=(const CDialogProgress&) = delete;
 
   // Appends the line as the last entry (never sorted) and scrolls the list so that it shows
   // once the log is refreshed. The list's horizontal scroll bar reaches the end of the longest
@@ -41,15 +40,15 @@ class CDialogProgress : public ProgressLog {
   // a DPI change does this once the dialog manager has scaled the list.
   void MeasureLogAgain();
 
-  HWND Window() const { return window_; }
   HWND ProgressBar() const;
   HWND LogList() const;
   HWND OkButton() const;
 
  private:
-  static INT_PTR CALLBACK DialogProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam);
+  INT_PTR HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) override;
+  // The list's font changes after this, when the dialog manager has scaled the controls.
+  void OnDpiChanged() override;
 
-  HWND window_ = nullptr;
   // The width in pixels of the longest line in the log.
   int widestLine_ = 0;
   // Lines were appended since the log was last refreshed; the list does not draw meanwhile.

@@ -26,7 +26,9 @@ class CMainApp {
       DesktopMergerUser user;
       CDialogMain dialog(instance_, settings, user);
       user.SetOwner(dialog.Window());
-      dialog.RunModal(showCommand);
+      if (dialog.Window() != nullptr)
+        ShowWindow(dialog.Window(), showCommand);
+      lumen::RunMessageLoop(dialog);
     }
     if (settings != nullptr)
       RegCloseKey(settings);

@@ -3,29 +3,12 @@
 #include <shobjidl.h>
 
 #include "merger/win32/window_text.h"
+#include "winui/com_pointer.h"
 
 namespace quorlin {
 namespace {
 
-// Releases a COM interface when it goes.
-template <class Interface>
-class ComReference {
- public:
-  ComReference() = default;
-  ~ComReference() {
-    if (pointer_ != nullptr)
-      pointer_->Release();
-  }
-  ComReference(const ComReference&) = delete;
-  ComReference& operator=(const ComReference&) = delete;
-
-  Interface* operator->() const { return pointer_; }
-  Interface** Out() { return &pointer_; }
-  explicit operator bool() const { return pointer_ != nullptr; }
-
- private:
-  Interface* pointer_ = nullptr;
-};
+using lumen::ComPointer;
 
 struct ChooserSettings {
   FileFilter filter;
@@ -38,7 +21,7 @@ struct ChooserSettings {
 // empty when the user cancels or the dialog cannot be shown.
 template <class Dialog>
 std::string ChooseFile(REFCLSID kind, HWND owner, const ChooserSettings& settings) {
-  ComReference<Dialog> dialog;
+  ComPointer<Dialog> dialog;
   if (FAILED(CoCreateInstance(kind, nullptr, CLSCTX_INPROC_SERVER, __uuidof(Dialog),
                               reinterpret_cast<void**>(dialog.Out()))))
     return {};
@@ -59,7 +42,7 @@ std::string ChooseFile(REFCLSID kind, HWND owner, const ChooserSettings& setting
     return {};
   if (FAILED(dialog->Show(owner)))
     return {};
-  ComReference<IShellItem> item;
+  ComPointer<IShellItem> item;
   if (FAILED(dialog->GetResult(item.Out())))
     return {};
   PWSTR path = nullptr;

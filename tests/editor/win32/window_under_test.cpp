@@ -77,12 +77,15 @@ DialogUnderTest::~DialogUnderTest() {
 }
 
 void DialogUnderTest::Pump() {
+  if (dialog_) {
+    lumen::HandleWaitingMessages(*dialog_);
+    return;
+  }
+  // Once the dialog is gone, what its end left in the queue goes straight to its windows.
   MSG message;
   while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
-    if (!dialog_->PreTranslateMessage(message)) {
-      TranslateMessage(&message);
-      DispatchMessageW(&message);
-    }
+    TranslateMessage(&message);
+    DispatchMessageW(&message);
   }
 }
 

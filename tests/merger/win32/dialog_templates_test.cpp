@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 #include <array>
-#include <cstring>
 #include <string>
 #include <vector>
 
@@ -19,123 +18,13 @@
 #include "merger/win32/window_text.h"
 #include "support/quorlin/scripted_merger_user.h"
 #include "support/registry_test_key.h"
+#include "support/win32_dialog_resource.h"
 #include "support/win32_window_driver.h"
 
 namespace quorlin {
 namespace {
 
 using namespace lumen_test;
-
-// A dialog template resource (DLGTEMPLATEEX) as its bytes give it.
-struct TemplateItem {
-  DWORD style = 0;
-  DWORD exStyle = 0;
-  DialogUnitsRect rect;
-  int id = 0;
-  // The class: a name, or the predefined class's number (0x80 button, 0x81 edit, 0x83 list box).
-  std::wstring className;
-  WORD classNumber = 0;
-  std::wstring text;
-};
-
-struct DialogResource {
-  DWORD style = 0;
-  DWORD exStyle = 0;
-  DialogUnitsRect rect;
-  std::wstring caption;
-  WORD pointSize = 0;
-  std::wstring typeface;
-  std::vector<TemplateItem> items;
-};
-
-class TemplateReader {
- public:
-  explicit TemplateReader(const BYTE* bytes) : at_(bytes), start_(bytes) {}
-
-  template <class Value>
-  Value Read() {
-    Value value;
-    std::memcpy(&value, at_, sizeof value);
-    at_ += sizeof value;
-    return value;
-  }
-  std::wstring ReadText() {
-    std::wstring text;
-    for (wchar_t unit = Read<wchar_t>(); unit != L'\0'; unit = Read<wchar_t>())
-      text.push_back(unit);
-    return text;
-  }
-  // A name or a number: 0xFFFF announces a number, 0 nothing.
-  void ReadNameOrNumber(std::wstring& name, WORD& number) {
-    const WORD first = Read<WORD>();
-    if (first == 0xFFFF) {
-      number = Read<WORD>();
-    } else if (first != 0) {
-      name.push_back(static_cast<wchar_t>(first));
-      name += ReadText();
-    }
-  }
-  DialogUnitsRect ReadRect() {
-    const short x = Read<short>();
-    const short y = Read<short>();
-    const short width = Read<short>();
-    const short height = Read<short>();
-    return {x, y, width, height};
-  }
-  void AlignToDword() {
-    while ((at_ - start_) % 4 != 0)
-      ++at_;
-  }
-
- private:
-  const BYTE* at_;
-  const BYTE* start_;
-};
-
-DialogResource ReadDialogResource(int id) {
-  HMODULE module = GetModuleHandleW(nullptr);
-  HRSRC found = FindResourceW(module, MAKEINTRESOURCEW(id), MAKEINTRESOURCEW(5));  // RT_DIALOG
-  if (found == nullptr)
-    return {};
-  TemplateReader reader(static_cast<const BYTE*>(LockResource(LoadResource(module, found))));
-  DialogResource dialog;
-  EXPECT_EQ(reader.Read<WORD>(), 1);       // version
-  EXPECT_EQ(reader.Read<WORD>(), 0xFFFF);  // the extended form
-  reader.Read<DWORD>();                    // help id
-  dialog.exStyle = reader.Read<DWORD>();
-  dialog.style = reader.Read<DWORD>();
-  const WORD count = reader.Read<WORD>();
-  dialog.rect = reader.ReadRect();
-  std::wstring name;
-  WORD number = 0;
-  reader.ReadNameOrNumber(name, number);  // menu
-  reader.ReadNameOrNumber(name, number);  // window class
-  dialog.caption = reader.ReadText();
-  if (dialog.style & DS_SETFONT) {
-    dialog.pointSize = reader.Read<WORD>();
-    reader.Read<WORD>();  // weight
-    reader.Read<BYTE>();  // italic
-    reader.Read<BYTE>();  // character set
-    dialog.typeface = reader.ReadText();
-  }
-  for (WORD i = 0; i < count; ++i) {
-    reader.AlignToDword();
-    TemplateItem item;
-    reader.Read<DWORD>();  // help id
-    item.exStyle = reader.Read<DWORD>();
-    item.style = reader.Read<DWORD>();
-    item.rect = reader.ReadRect();
-    item.id = static_cast<int>(reader.Read<DWORD>());
-    reader.ReadNameOrNumber(item.className, item.classNumber);
-    WORD textNumber = 0;
-    reader.ReadNameOrNumber(item.text, textNumber);
-    const WORD extra = reader.Read<WORD>();
-    for (WORD byte = 0; byte < extra; ++byte)
-      reader.Read<BYTE>();
-    dialog.items.push_back(item);
-  }
-  return dialog;
-}
 
 // What the template must say of a control beyond the table: its class and the styles that the
 // windows rely on.
@@ -185,20 +74,13 @@ void ExpectItems(const DialogResource& dialog, const std::array<TemplateControl,
   }
 }
 
-// 8 points of "MS Shell Dlg", which the system maps to its shell font.
-void ExpectTemplateFont(const DialogResource& dialog) {
-  EXPECT_EQ(dialog.style & DS_SHELLFONT, DWORD{DS_SHELLFONT});
-  EXPECT_EQ(dialog.pointSize, 8);
-  EXPECT_EQ(dialog.typeface, L"MS Shell Dlg");
-}
-
 TEST(Win32TemplatesTest, Template102IsTheMainDialogsTable) {
   using Main = MainDialogTemplate;
   const DialogResource dialog = ReadDialogResource(Main::kId);
   EXPECT_EQ(lumen::Utf8FromWide(dialog.caption), Main::kCaption);
   EXPECT_EQ(dialog.rect.width, Main::kWidth);
   EXPECT_EQ(dialog.rect.height, Main::kHeight);
-  ExpectTemplateFont(dialog);
+  ExpectShellFont(dialog);
   // A fixed frame with a system menu and a minimize box, no maximize box; a taskbar button.
   const DWORD style = WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME;
   EXPECT_EQ(dialog.style & style, style);
@@ -217,7 +99,7 @@ TEST(Win32TemplatesTest, Template103IsTheProgressWindowsTable) {
   EXPECT_EQ(lumen::Utf8FromWide(dialog.caption), Progress::kCaption);
   EXPECT_EQ(dialog.rect.width, Progress::kWidth);
   EXPECT_EQ(dialog.rect.height, Progress::kHeight);
-  ExpectTemplateFont(dialog);
+  ExpectShellFont(dialog);
   // A caption without a system menu, so without a close box; shown on creation; a taskbar
   // button of its own.
   EXPECT_EQ(dialog.style & (WS_POPUP | WS_CAPTION | WS_VISIBLE),
