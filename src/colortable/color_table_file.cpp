@@ -214,11 +214,12 @@ bool SaveColorTable(ColorTableModel& model, const std::string& documentsFolder,
   return true;
 }
 
-bool ImportColorTable(ColorTableModel& model, ColorTableUser& user) {
+bool ImportColorTable(ColorTableModel& model, ColorTableUser& user,
+                      const lumen::TextCodePage& names) {
   const std::optional<std::string> path = user.ChooseImportFile();
   if (!path)
     return false;
-  const PaletteReadResult read = ReadPaletteFile(*path, model.currentColors);
+  const PaletteReadResult read = ReadPaletteFile(*path, model.currentColors, names);
   if (read.error != PaletteReadError::None) {
     user.ShowMessage(ReadFailureText(read));
     return false;
@@ -228,12 +229,13 @@ bool ImportColorTable(ColorTableModel& model, ColorTableUser& user) {
   return true;
 }
 
-void ExportColorTable(const ColorTableModel& model, ColorTableUser& user) {
+void ExportColorTable(const ColorTableModel& model, ColorTableUser& user,
+                      const lumen::TextCodePage& names) {
   const std::optional<ExportChoice> choice = user.ChooseExportFile();
   if (!choice)
     return;
   const PaletteFormat format = ExportFormatFor(choice->path, choice->selectedFilter);
-  user.ShowMessage(WritePaletteFile(choice->path, model.currentColors, format)
+  user.ShowMessage(WritePaletteFile(choice->path, model.currentColors, format, names)
                        ? "Exported successfully."
                        : "Fail to save the color table.");
 }

@@ -77,10 +77,14 @@ void LoadAtStartup(ColorTableModel& model, const std::string& documentsFolder,
 bool SaveColorTable(ColorTableModel& model, const std::string& documentsFolder,
                     ColorTableUser& user);
 // Import reads a colour table or a GIMP palette (ReadPaletteFile) and reports whether the
-// working table was replaced; a failure shows ReadFailureText.
-bool ImportColorTable(ColorTableModel& model, ColorTableUser& user);
-// Export writes the working table in the format ExportFormatFor gives for the chosen file.
-void ExportColorTable(const ColorTableModel& model, ColorTableUser& user);
+// working table was replaced; a failure shows ReadFailureText. `names` is the code page of the
+// table's names (the system's on Windows, where color.xml keeps them in it).
+bool ImportColorTable(ColorTableModel& model, ColorTableUser& user,
+                      const lumen::TextCodePage& names = lumen::IdentityCodePage());
+// Export writes the working table in the format ExportFormatFor gives for the chosen file, with
+// its names in `names` (WritePaletteFile).
+void ExportColorTable(const ColorTableModel& model, ColorTableUser& user,
+                      const lumen::TextCodePage& names = lumen::IdentityCodePage());
 // Each reports whether the working table was replaced.
 bool ResetToStartup(ColorTableModel& model, ColorTableUser& user);
 bool ResetToFactory(ColorTableModel& model, ColorTableUser& user);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <optional>
 
 #include "colortable/color_table_file.h"
 #include "colortable/css_palette.h"
@@ -46,6 +47,14 @@ PaletteReadError ReadErrorOf(GimpPaletteError error) {
   return PaletteReadError::None;
 }
 
+// `table` with its names, which `names` holds, as UTF-8.
+ColorTable WithUtf8Names(const ColorTable& table, const lumen::TextCodePage& names) {
+  ColorTable converted = table;
+  for (ColorEntry& entry : converted)
+    entry.name = names.ToUtf8(entry.name);
+  return converted;
+}
+
 }  // namespace
 
 PaletteFormat ExportFormatFor(std::string_view path, PaletteFormat selectedFilter) {
@@ -64,7 +73,8 @@ std::string PaletteNameForPath(std::string_view path) {
   return std::string(dot == std::string_view::npos ? name : name.substr(0, dot));
 }
 
-PaletteReadResult ReadPaletteFile(const std::string& path, ColorTable& target) {
+PaletteReadResult ReadPaletteFile(const std::string& path, ColorTable& target,
+                                  const lumen::TextCodePage& names) {
   const bool gimpByName = ExtensionIs(path, "gpl");
   const PaletteReadResult cannotRead{
       gimpByName ? PaletteFormat::GimpPalette : PaletteFormat::ColorTable,
@@ -76,8 +86,20 @@ PaletteReadResult ReadPaletteFile(const std::string& path, ColorTable& target) {
     if (lumen::ReadWholeFile(path, bytes) != lumen::ReadOutcome::Read)
       return cannotRead;
     if (gimpByName || StartsAsGimpPalette(bytes)) {
-      const GimpPaletteReading reading = ParseGimpPalette(bytes, target);
-      return {PaletteFormat::GimpPalette, ReadErrorOf(reading.error), reading.line};
+      ColorTable palette;
+      const GimpPaletteReading reading = ParseGimpPalette(bytes, palette);
+      if (reading.error != GimpPaletteError::None)
+        return {PaletteFormat::GimpPalette, ReadErrorOf(reading.error), reading.line};
+      // The table keeps names as color.xml does, in its code page, where the layout editor
+      // reads them.
+      for (ColorEntry& entry : palette) {
+        std::optional<std::string> name = names.FromUtf8(entry.name);
+        if (!name)
+          return {PaletteFormat::GimpPalette, PaletteReadError::NameOutsideCodePage};
+        entry.name = std::move(*name);
+      }
+      target = std::move(palette);
+      return {PaletteFormat::GimpPalette};
     }
     if (!ParseColorTableText(bytes, target))
       return {PaletteFormat::ColorTable, PaletteReadError::NotAColorTable};
@@ -88,6 +110,8 @@ PaletteReadResult ReadPaletteFile(const std::string& path, ColorTable& target) {
 }
 
 std::string ReadFailureText(const PaletteReadResult& result) {
+  if (result.error == PaletteReadError::NameOutsideCodePage)
+    return std::string(kNameOutsideCodePageMessage);
   if (result.format != PaletteFormat::GimpPalette)
     return "Fail to load the color table.";
   const std::string line = std::to_string(result.line);
@@ -103,17 +127,19 @@ std::string ReadFailureText(const PaletteReadResult& result) {
   }
 }
 
-bool WritePaletteFile(const std::string& path, const ColorTable& table, PaletteFormat format) {
+bool WritePaletteFile(const std::string& path, const ColorTable& table, PaletteFormat format,
+                      const lumen::TextCodePage& names) {
   try {
     std::string bytes;
     switch (format) {
       case PaletteFormat::ColorTable:
         return WriteColorTableFile(path, table);
       case PaletteFormat::GimpPalette:
-        bytes = FormatGimpPalette(table, PaletteNameForPath(path));
+        // The palette's name comes from the path, which is UTF-8 already.
+        bytes = FormatGimpPalette(WithUtf8Names(table, names), PaletteNameForPath(path));
         break;
       case PaletteFormat::CssProperties:
-        bytes = FormatCssPalette(table);
+        bytes = FormatCssPalette(WithUtf8Names(table, names));
         break;
     }
     return lumen::ReplaceFileAtomically(path, bytes) == lumen::SaveOutcome::Saved;

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "colortable/color_table.h"
+#include "files/text_code_page.h"
 
 namespace velmora {
 
@@ -54,7 +55,14 @@ enum class PaletteReadError {
   GimpNoHeader,    // a .gpl file whose first line is not "GIMP Palette"
   GimpBadRow,      // a palette line that is not "red green blue name"
   GimpValueAbove255,
+  NameOutsideCodePage,  // a palette name that the code page of the table's names cannot hold
 };
+
+// Add of a name with a character outside the system's code page, in which the file keeps names,
+// and Import of a palette with such a name.
+inline constexpr std::string_view kNameOutsideCodePageMessage =
+    "The name cannot be stored: it holds a character that the system's code page cannot "
+    "represent.";
 
 struct PaletteReadResult {
   PaletteFormat format = PaletteFormat::ColorTable;
@@ -65,20 +73,25 @@ struct PaletteReadResult {
 // Reads the file at `path` into `target`, which is replaced on success and unchanged otherwise.
 // A file whose name ends in ".gpl" (any case) or whose first line begins with "GIMP Palette" is
 // a GIMP palette (ParseGimpPalette); every other file is a colour table (ParseColorTableText),
-// read as colour tables always are.
-PaletteReadResult ReadPaletteFile(const std::string& path, ColorTable& target);
+// read as colour tables always are. A palette's names (UTF-8) are converted to `names`, the code
+// page in which the table keeps them; a name that it cannot hold refuses the whole palette.
+PaletteReadResult ReadPaletteFile(const std::string& path, ColorTable& target,
+                                  const lumen::TextCodePage& names = lumen::IdentityCodePage());
 
 // The message for a failed read. A colour table's is always "Fail to load the color table.";
 // a palette's says what is wrong: "Fail to load the GIMP palette." (the file cannot be read),
 // "Fail to load the GIMP palette: its first line is not \"GIMP Palette\".",
 // "Fail to load the GIMP palette: line N is not \"red green blue name\"." and
-// "Fail to load the GIMP palette: line N has a value above 255.".
+// "Fail to load the GIMP palette: line N has a value above 255."; a name outside the code page
+// gives kNameOutsideCodePageMessage, as Add does.
 std::string ReadFailureText(const PaletteReadResult& result);
 
 // Writes `table` in `format` to `path`, replacing an existing file atomically: false when the
 // file cannot be written, and then the old file is unchanged. A colour table is written by
 // WriteColorTableFile (which also refuses names the format cannot hold); a GIMP palette by
-// FormatGimpPalette with PaletteNameForPath's name; CSS by FormatCssPalette.
-bool WritePaletteFile(const std::string& path, const ColorTable& table, PaletteFormat format);
+// FormatGimpPalette with PaletteNameForPath's name; CSS by FormatCssPalette. The table's names
+// are in `names` and go into a GIMP palette or CSS as UTF-8; a colour table keeps them as they are.
+bool WritePaletteFile(const std::string& path, const ColorTable& table, PaletteFormat format,
+                      const lumen::TextCodePage& names = lumen::IdentityCodePage());
 
 }  // namespace velmora

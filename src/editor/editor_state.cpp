@@ -29,8 +29,12 @@ EditorUpdate& EditorUpdate::operator|=(const EditorUpdate& other) {
   return *this;
 }
 
-EditorState::EditorState(std::string documentsFolder, ColorTableUser& user)
-    : documentsFolder(std::move(documentsFolder)), user(user), newColor(kInitialNewColor) {}
+EditorState::EditorState(std::string documentsFolder, ColorTableUser& user,
+                         const lumen::TextCodePage& nameCodePage)
+    : documentsFolder(std::move(documentsFolder)),
+      user(user),
+      nameCodePage(nameCodePage),
+      newColor(kInitialNewColor) {}
 
 std::array<std::string, 3> EditorState::NewColorTexts() const {
   return {std::to_string(RedOf(newColor)), std::to_string(GreenOf(newColor)),
@@ -306,11 +310,11 @@ EditorUpdate EditorState::OnPaste(const std::optional<std::string>& clipboardTex
 }
 
 EditorUpdate EditorState::OnImport() {
-  return ImportColorTable(tableModel, user) ? ListReplaced() : EditorUpdate{};
+  return ImportColorTable(tableModel, user, nameCodePage) ? ListReplaced() : EditorUpdate{};
 }
 
 EditorUpdate EditorState::OnExport() {
-  ExportColorTable(tableModel, user);
+  ExportColorTable(tableModel, user, nameCodePage);
   return {};
 }
 

@@ -56,8 +56,11 @@ enum class ListKey {
 class EditorState {
  public:
   // The table of `documentsFolder`'s "Lumenframe" folder; `user` answers the storage commands
-  // and sees Add's messages. Nothing is loaded before OnStart.
-  EditorState(std::string documentsFolder, ColorTableUser& user);
+  // and sees Add's messages; `nameCodePage` is the code page in which the table keeps its names
+  // (the system's on Windows), into which Import converts palettes' names and out of which Export
+  // converts them. Nothing is loaded before OnStart.
+  EditorState(std::string documentsFolder, ColorTableUser& user,
+              const lumen::TextCodePage& nameCodePage = lumen::IdentityCodePage());
 
   const ColorTableModel& TableModel() const { return tableModel; }
   ColorValue NewColor() const { return newColor; }
@@ -160,6 +163,7 @@ class EditorState {
 
   const std::string documentsFolder;
   ColorTableUser& user;
+  const lumen::TextCodePage& nameCodePage;
   ColorTableModel tableModel;
   ColorValue newColor;
   ColorValue sampledColor = 0;

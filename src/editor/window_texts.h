@@ -3,6 +3,8 @@
 
 #include <string_view>
 
+#include "colortable/palette_files.h"
+
 namespace velmora {
 
 // The title of every message box and question.
@@ -15,10 +17,8 @@ inline constexpr std::string_view kColorAlreadyListedMessage = "The color alread
 inline constexpr std::string_view kNameNotStorableMessage =
     "The name cannot be stored: a double quote needs a backslash before it, and a name cannot end "
     "with a backslash.";
-// Add of a name with a character outside the system's code page, in which the file keeps names.
-inline constexpr std::string_view kNameOutsideCodePageMessage =
-    "The name cannot be stored: it holds a character that the system's code page cannot "
-    "represent.";
+// Add of a name with a character outside the system's code page is refused with
+// kNameOutsideCodePageMessage, which Import of a palette with such a name shows too.
 
 // Over the sampler's view while the screen cannot be read.
 inline constexpr std::string_view kScreenUnreadableText = "Screen cannot be read";

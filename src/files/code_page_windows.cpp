@@ -1,6 +1,7 @@
 // Conversions between the ANSI code page, UTF-16 and UTF-8 on Windows.
 #include <windows.h>
 
+#include "files/text_code_page.h"
 #include "files/wide_text.h"
 
 namespace lumen {
@@ -56,6 +57,23 @@ std::string Utf8FromCodePage(std::string_view bytes) {
 
 std::optional<std::string> CodePageFromUtf8(std::string_view text) {
   return CodePageFromWide(WideFromUtf8(text));
+}
+
+namespace {
+
+class Ansi final : public TextCodePage {
+ public:
+  std::string ToUtf8(std::string_view bytes) const override { return Utf8FromCodePage(bytes); }
+  std::optional<std::string> FromUtf8(std::string_view text) const override {
+    return CodePageFromUtf8(text);
+  }
+};
+
+}  // namespace
+
+const TextCodePage& AnsiCodePage() {
+  static const Ansi ansi;
+  return ansi;
 }
 
 }  // namespace lumen

@@ -1,10 +1,12 @@
 #include "htmllinks/html_links.h"
 
 #include <algorithm>
+#include <optional>
 #include <unordered_set>
 
 #include "cssmerge/file_paths.h"
 #include "cssmerge/hashed_name.h"
+#include "htmllinks/page_text.h"
 
 namespace quorlin {
 namespace {
@@ -127,14 +129,14 @@ bool ReadHtmlFiles(std::vector<HtmlPage>& pages, const std::vector<std::string>&
 }
 
 bool ModifyHtmlFiles(const CssMergeState& css, std::vector<HtmlPage>& pages, ProgressLog& log,
-                     std::size_t& pagesNotSaved) {
+                     std::size_t& pagesNotSaved, const lumen::TextCodePage* codePage) {
   log.AppendLogLine("** Modifing the CSS path in the HTML files.");
   log.AppendLogLine(LogSeparator);
   log.SetProgressPosition(70);
   log.RefreshLog();
   pagesNotSaved = 0;
   for (HtmlPage& page : pages) {
-    if (!ModifyHtmlPage(css, page, log))
+    if (!ModifyHtmlPage(css, page, log, codePage))
       ++pagesNotSaved;
   }
   log.AppendLogLine(LogSeparator);
@@ -142,7 +144,8 @@ bool ModifyHtmlFiles(const CssMergeState& css, std::vector<HtmlPage>& pages, Pro
   return true;
 }
 
-bool ModifyHtmlPage(const CssMergeState& state, HtmlPage& page, ProgressLog& log) {
+bool ModifyHtmlPage(const CssMergeState& state, HtmlPage& page, ProgressLog& log,
+                    const lumen::TextCodePage* codePage) {
   log.AppendLogLine("Modifying " + page.path);
   page.scanText = page.text;
   for (char& c : page.scanText)
@@ -161,9 +164,12 @@ bool ModifyHtmlPage(const CssMergeState& state, HtmlPage& page, ProgressLog& log
   // Links are handled from the last to the first, which is the order of their log lines.
   std::vector<bool> matched(ranges.size(), false);
   bool changed = false;
+  // The paths are UTF-8; a page in a code page is compared and logged as the text it stands for.
+  const lumen::TextCodePage* const pageCodePage = PageCodePage(page.text, codePage);
   for (std::size_t r = ranges.size(); r-- > 0;) {
-    const std::string_view value =
+    const std::string_view bytes =
         std::string_view(page.text).substr(ranges[r].first, ranges[r].last - ranges[r].first + 1);
+    const std::string value = pageCodePage ? pageCodePage->ToUtf8(bytes) : std::string(bytes);
     // The value is resolved from the page's folder, so that "../css/a.css" can name a sheet. A
     // value that does not lead from there ("/main.css", "http:...") names none.
     if (IsNonRelativeReference(value))
@@ -175,8 +181,7 @@ bool ModifyHtmlPage(const CssMergeState& state, HtmlPage& page, ProgressLog& log
                                NamesHashedOutput(*state.hashedOutput, candidate);
     if (!earlierOutput && !sheetPaths.contains(FoldedPath(candidate)))
       continue;
-    log.AppendLogLine(" - Modified the link from \"" + std::string(value) + "\" to \"" + newValue +
-                      "\"");
+    log.AppendLogLine(" - Modified the link from \"" + value + "\" to \"" + newValue + "\"");
     matched[r] = true;
     changed = true;
   }
@@ -185,15 +190,23 @@ bool ModifyHtmlPage(const CssMergeState& state, HtmlPage& page, ProgressLog& log
     return true;
   }
 
+  // A page in a code page gets the new value in it; one that the code page cannot hold would
+  // break the page, which then stays as it is.
+  const std::optional<std::string> pageValue =
+      pageCodePage ? pageCodePage->FromUtf8(newValue) : std::optional<std::string>(newValue);
+  if (!pageValue) {
+    log.AppendLogLine("Error on saving the HTML file.");
+    return false;
+  }
   // One pass over the page, so that many replaced links cost no more than the page's length.
   std::string text;
-  text.reserve(page.text.size() + ranges.size() * newValue.size());
+  text.reserve(page.text.size() + ranges.size() * pageValue->size());
   std::size_t copied = 0;
   for (std::size_t r = 0; r < ranges.size(); ++r) {
     if (!matched[r])
       continue;
     text.append(page.text, copied, ranges[r].first - copied);
-    text.append(newValue);
+    text.append(*pageValue);
     copied = ranges[r].last + 1;
   }
   text.append(page.text, copied);

@@ -10,6 +10,7 @@
 
 #include "cssmerge/progress_log.h"
 #include "cssmerge/style_sheet.h"
+#include "files/text_code_page.h"
 #include "htmllinks/html_page.h"
 
 namespace quorlin {
@@ -23,7 +24,7 @@ bool ReadHtmlFiles(std::vector<HtmlPage>& pages, const std::vector<std::string>&
 // logged and counted in `pagesNotSaved`, and the others are still done, so the step always
 // succeeds.
 bool ModifyHtmlFiles(const CssMergeState& css, std::vector<HtmlPage>& pages, ProgressLog& log,
-                     std::size_t& pagesNotSaved);
+                     std::size_t& pagesNotSaved, const lumen::TextCodePage* codePage = nullptr);
 
 // Replaces each double-quoted HREF value of a link element up to the end of a head section that,
 // joined to the page's folder, names one of the sheets of `css`, by the output file's path
@@ -31,7 +32,12 @@ bool ModifyHtmlFiles(const CssMergeState& css, std::vector<HtmlPage>& pages, Pro
 // when anything changed. When step 3 named the output by its hash (`hashedOutput`), a value that
 // names an earlier hashed output of the same name is replaced too. False only when the page changed
 // and could not be saved: the log says so, and the new text stays in `page` alone.
-bool ModifyHtmlPage(const CssMergeState& css, HtmlPage& page, ProgressLog& log);
+// A page that is not UTF-8 is text in `codePage` where one is given (PageCodePage): its values are
+// compared with the paths as the text they stand for and logged as UTF-8, and the new value is
+// written in that code page; where the code page cannot hold it, the page stays as it is and the
+// log says that it could not be saved.
+bool ModifyHtmlPage(const CssMergeState& css, HtmlPage& page, ProgressLog& log,
+                    const lumen::TextCodePage* codePage = nullptr);
 
 // The output file's path relative to the folder of `matchedPath`, with slashes. The two paths are
 // related by their names, as web addresses are: "." and ".." in them are resolved first.

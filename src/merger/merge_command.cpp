@@ -101,7 +101,7 @@ WatchedRun FilesOfRun(const MergeInput& input, std::string_view dropReportPath) 
 }  // namespace
 
 int RunMergeCommand(const std::vector<std::string>& arguments, std::string_view currentFolder,
-                    std::ostream& out, std::ostream& err) {
+                    std::ostream& out, std::ostream& err, const lumen::TextCodePage* htmlCodePage) {
   std::vector<std::string> cssPaths;
   std::vector<std::string> htmlPaths;
   std::string output;
@@ -167,7 +167,8 @@ int RunMergeCommand(const std::vector<std::string>& arguments, std::string_view 
                          std::move(output),
                          std::string(currentFolder),
                          mode,
-                         options};
+                         options,
+                         htmlCodePage};
   // One run: the merge, then its drop report.
   const auto runOnce = [&]() -> MergeOutcome {
     MergeOutcome outcome = RunMergeSteps(state, input, log);

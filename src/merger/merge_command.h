@@ -8,6 +8,8 @@
 #include <string_view>
 #include <vector>
 
+#include "files/text_code_page.h"
+
 namespace quorlin {
 
 // Exit statuses of the command.
@@ -19,8 +21,10 @@ inline constexpr int kUsageError = 2;
 // paths are taken from `currentFolder`; every path is otherwise used as given. The progress log
 // goes to `out`, one line per log line and nothing else; usage errors and running out of memory
 // go to `err`. Gives kMergeSucceeded, kMergeFailed when a step failed, a page could not be saved
-// (the log tells why) or memory ran out, or kUsageError.
+// (the log tells why) or memory ran out, or kUsageError. A page that is not UTF-8 is read as text
+// in `htmlCodePage` where one is given (the system's code page on Windows), as bytes otherwise.
 int RunMergeCommand(const std::vector<std::string>& arguments, std::string_view currentFolder,
-                    std::ostream& out, std::ostream& err);
+                    std::ostream& out, std::ostream& err,
+                    const lumen::TextCodePage* htmlCodePage = nullptr);
 
 }  // namespace quorlin

@@ -79,7 +79,7 @@ MergeOutcome RunMergeSteps(MergeState& state, const MergeInput& input, MergeRunF
         ReadCssFiles(state, FromFolder(input.currentFolder, input.cssPaths), log) &&
         MergeCssFiles(state, log) && saved() &&
         ReadHtmlFiles(state.htmlPages, FromFolder(input.currentFolder, input.htmlPaths), log) &&
-        ModifyHtmlFiles(state, state.htmlPages, log, outcome.pagesNotSaved);
+        ModifyHtmlFiles(state, state.htmlPages, log, outcome.pagesNotSaved, input.htmlCodePage);
   } catch (const std::exception&) {
     // Only allocations throw in the steps: no room for a file's content (std::bad_alloc), or a
     // size beyond what a string can hold (std::length_error). Nothing may end the program.

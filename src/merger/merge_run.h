@@ -13,6 +13,7 @@
 #include "cssmerge/drop_report.h"
 #include "cssmerge/progress_log.h"
 #include "cssmerge/style_sheet.h"
+#include "files/text_code_page.h"
 #include "htmllinks/html_page.h"
 
 namespace quorlin {
@@ -50,6 +51,9 @@ struct MergeInput {
   // What step 3 writes besides the output, and whether the run reports its drops; all off by
   // default, which writes exactly what a run always wrote.
   OutputOptions outputOptions = {};
+  // The code page of HTML pages that are not UTF-8 (the system's ANSI code page on Windows);
+  // nothing: pages are bytes, compared with the paths as they are (ModifyHtmlPage).
+  const lumen::TextCodePage* htmlCodePage = nullptr;
 };
 
 // How a run ended.

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "files/file_system.h"
+#include "files/text_code_page.h"
 #include "merger/merge_command.h"
 
 #ifdef _WIN32
@@ -19,8 +20,14 @@ namespace {
 int RunProgram(const std::vector<std::string>& arguments) {
   // Full buffering: the log is written once at the end, or when the buffer fills.
   std::ios::sync_with_stdio(false);
-  const int status =
-      quorlin::RunMergeCommand(arguments, lumen::CurrentFolder(), std::cout, std::cerr);
+#ifdef _WIN32
+  // Pages that are not UTF-8 are text in the system's code page, as Quorlin.exe reads them.
+  const lumen::TextCodePage* const pageCodePage = &lumen::AnsiCodePage();
+#else
+  const lumen::TextCodePage* const pageCodePage = nullptr;
+#endif
+  const int status = quorlin::RunMergeCommand(arguments, lumen::CurrentFolder(), std::cout,
+                                              std::cerr, pageCodePage);
   if (!std::cout.flush()) {
     std::cerr << "quorlin-merge: cannot write to standard output\n";
     return status == quorlin::kUsageError ? status : quorlin::kMergeFailed;

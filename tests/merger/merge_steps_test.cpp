@@ -9,6 +9,7 @@
 
 #include "files/file_system.h"
 #include "merger/merge_run.h"
+#include "support/fake_code_page.h"
 #include "support/file_bytes.h"
 #include "support/quorlin/read_room_limit.h"
 #include "support/quorlin/recording_front_end.h"
@@ -226,8 +227,9 @@ TEST_F(MergeRunTest, AnUnreadablePageLeavesEveryPageUntouched) {
 TEST_F(MergeRunTest, APageThatCannotBeSavedIsCountedButFailsNoStep) {
   // Only the page's save fails: the output file is saved first.
   int renames = 0;
-  lumen::SetFileFaultHook(
-      [&renames](lumen::FileStep step) { return step == lumen::FileStep::Rename && ++renames == 2; });
+  lumen::SetFileFaultHook([&renames](lumen::FileStep step) {
+    return step == lumen::FileStep::Rename && ++renames == 2;
+  });
   const MergeOutcome outcome =
       Run(CssPaths(), {folder_ / "pages/index.html"}, folder_ / "out/all.css");
   lumen::SetFileFaultHook({});
@@ -237,6 +239,29 @@ TEST_F(MergeRunTest, APageThatCannotBeSavedIsCountedButFailsNoStep) {
   EXPECT_EQ(Events(),
             Joined({{"<begin>"}, CssSteps(), SaveStep(true), PageSteps(false), RunEnd()}));
   EXPECT_EQ(ReadBytes(folder_ / "pages/index.html"), kPage);
+}
+
+TEST_F(MergeRunTest, APageInTheInputsCodePageGetsTheOutputInThatCodePage) {
+  // Not UTF-8: the comment holds "café" in code page 1252.
+  const std::string page = "<head><link href=\"../css/a.css\"><!-- caf\xE9 --></head>";
+  WriteBytes(folder_ / "pages/index.html", page);
+  const lumen_test::FakeCodePage1252 codePage;
+  MergeInput input{
+      CssPaths(), {folder_ / "pages/index.html"}, folder_ / "out/s\xC3\xBC\xC3\x9F.css", {}};
+  input.htmlCodePage = &codePage;
+  ASSERT_TRUE(RunMergeSteps(state_, input, frontEnd_).Succeeded());
+  EXPECT_NE(
+      std::find(Events().begin(), Events().end(),
+                " - Modified the link from \"../css/a.css\" to \"../out/s\xC3\xBC\xC3\x9F.css\""),
+      Events().end());
+  EXPECT_EQ(ReadBytes(folder_ / "pages/index.html"),
+            "<head><link href=\"../out/s\xFC\xDF.css\"><!-- caf\xE9 --></head>");
+  // Without a code page the page is bytes, and the output's name goes in as UTF-8.
+  WriteBytes(folder_ / "pages/index.html", page);
+  input.htmlCodePage = nullptr;
+  ASSERT_TRUE(RunMergeSteps(state_, input, frontEnd_).Succeeded());
+  EXPECT_EQ(ReadBytes(folder_ / "pages/index.html"),
+            "<head><link href=\"../out/s\xC3\xBC\xC3\x9F.css\"><!-- caf\xE9 --></head>");
 }
 
 TEST_F(MergeRunTest, TheStateServesRunAfterRun) {
@@ -293,8 +318,8 @@ TEST_F(MergeRunTest, RelativePathsAreJoinedToTheCurrentFolderWithOneSeparator) {
     // backslashes.
     const auto joined = [&currentFolder](std::string path) {
       std::replace(path.begin(), path.end(), '/', lumen::kPathSeparator);
-      return currentFolder + (currentFolder.back() == '/' ? "" : std::string(1, lumen::kPathSeparator)) +
-             path;
+      return currentFolder +
+             (currentFolder.back() == '/' ? "" : std::string(1, lumen::kPathSeparator)) + path;
     };
     EXPECT_EQ(state.outputPath, joined("out/all.css"));
     EXPECT_EQ(state.sheets.at(0).path, joined("css/a.css"));

@@ -15,6 +15,7 @@
 #include "editor/win32/window_text.h"
 #include "editor/window_place.h"
 #include "editor/window_texts.h"
+#include "files/text_code_page.h"
 #include "markup/markup_document.h"
 
 namespace velmora {
@@ -81,7 +82,11 @@ ScrollRequest ScrollRequestOf(int code) {
 
 CDialogMain::CDialogMain(HINSTANCE instance, std::string documentsFolder, ColorTableUser& user,
                          ScreenSource& screen)
-    : instance_(instance), user_(user), screen_(screen), state_(std::move(documentsFolder), user) {
+    : instance_(instance),
+      user_(user),
+      screen_(screen),
+      // color.xml keeps names in the system's code page; palette files keep UTF-8.
+      state_(std::move(documentsFolder), user, lumen::AnsiCodePage()) {
   Create(instance, Template::kId);
 }
 

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "files/text_code_page.h"
 #include "merger/dialog_templates.h"
 #include "merger/stored_lists.h"
 #include "merger/win32/dialog_progress.h"
@@ -200,7 +201,10 @@ void CDialogMain::OnMerge() {
                      ListBoxEntries(List(FileListKind::Html)),
                      WindowTextUtf8(GetDlgItem(Window(), Main::kOutputBox.id)),
                      {},
-                     KeepStructure() ? MergeMode::KeepStructure : MergeMode::CutAtBraces},
+                     KeepStructure() ? MergeMode::KeepStructure : MergeMode::CutAtBraces,
+                     {},
+                     // Pages that are not UTF-8 were saved in the system's code page.
+                     &lumen::AnsiCodePage()},
                     *this);
   if (controller_.TakeWaitingCloseRequest()) {
     PostMessageW(Window(), WM_COMMAND, MAKEWPARAM(Main::kExitButton.id, BN_CLICKED), 0);
