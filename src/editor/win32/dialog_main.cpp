@@ -25,7 +25,6 @@ namespace {
 using Template = MainDialogTemplate;
 
 constexpr UINT kSamplerPeriodMs = 50;
-constexpr UINT_PTR kSamplerTimer = 1;
 // What the sampler shows where the screen cannot be read.
 constexpr ColorValue kUnreadableFill = 0x808080;
 

@@ -40,6 +40,8 @@ class CDialogMain : public lumen::DialogWindow {
   ColorValue SampledColor() const { return state_.SampledColor(); }
   int BackgroundScheme() const { return state_.BackgroundScheme(); }
   bool ShowsCodes() const { return state_.ShowsCodes(); }
+  // The timer that runs a sampler pass while the "Screen" box is ticked.
+  static constexpr UINT_PTR kSamplerTimer = 1;
   // The status tip under the name field, which the dialog's timer of this id hides, and its text
   // while it is shown (empty otherwise).
   static constexpr UINT_PTR kStatusTimer = 2;

@@ -178,6 +178,75 @@ TEST(Win32DialogTest, PaintsListPanelAndSamplerAtTheirFixedPixels) {
   EXPECT_EQ(open.TextOf(Template::kSampledBlueEdit.id), L"90");
 }
 
+// The sampler's timer passes follow the pointer while the box is ticked and leave the fields as
+// they are while it is not.
+TEST(Win32DialogTest, SamplerTicksFollowThePointerOnlyWhileTheBoxIsTicked) {
+  DialogUnderTest open(3);
+  const auto tick = [&open] {
+    SendMessageW(open.Window(), WM_TIMER, CDialogMain::kSamplerTimer, 0);
+    open.Pump();
+  };
+  open.screen.cursor = {30, 40};
+  tick();
+  EXPECT_EQ(open.TextOf(Template::kSampledRedEdit.id), L"30");
+  EXPECT_EQ(open.TextOf(Template::kSampledGreenEdit.id), L"40");
+  open.Click(Template::kSamplerCheck.id);
+  ASSERT_EQ(IsDlgButtonChecked(open.Window(), Template::kSamplerCheck.id), BST_UNCHECKED);
+  open.screen.cursor = {50, 60};
+  tick();
+  EXPECT_EQ(open.TextOf(Template::kSampledRedEdit.id), L"30");
+  EXPECT_EQ(open.TextOf(Template::kSampledGreenEdit.id), L"40");
+  open.Click(Template::kSamplerCheck.id);
+  tick();
+  EXPECT_EQ(open.TextOf(Template::kSampledRedEdit.id), L"50");
+  EXPECT_EQ(open.TextOf(Template::kSampledGreenEdit.id), L"60");
+}
+
+// A monitor left of and above the main one has negative desktop coordinates; the square around a
+// pointer near the corner shows it, the main monitor and, between them, black.
+TEST(Win32DialogTest, TheSamplerShowsAMonitorLeftOfAndAboveTheMainOne) {
+  DialogUnderTest open(3);
+  open.screen.screens = {{-1280, -1024, 0, 0}, {0, 0, 256, 200}};
+  open.screen.cursor = {-5, -7};
+  const lumen_test::Picture painted = open.Painted();
+  // The square starts 10 pixels up and left of the pointer: view pixel (c, r) is desktop pixel
+  // (-15 + c, -17 + r), drawn 4 x 4 from (280, 352).
+  const auto viewPixel = [&painted](int column, int row) {
+    return painted.At(280 + 4 * column + 1, 352 + 4 * row + 1);
+  };
+  EXPECT_EQ(viewPixel(0, 0), FakeScreen::ColorAt(-15, -17));
+  EXPECT_EQ(viewPixel(14, 16), FakeScreen::ColorAt(-1, -1));
+  EXPECT_EQ(viewPixel(15, 17), FakeScreen::ColorAt(0, 0));
+  EXPECT_EQ(viewPixel(17, 3), 0x000000);  // (2, -14): on neither monitor
+  EXPECT_EQ(viewPixel(3, 18), 0x000000);  // (-12, 1): on neither monitor
+  EXPECT_EQ(open.TextOf(Template::kSampledRedEdit.id),
+            std::to_wstring(RedOf(FakeScreen::ColorAt(-5, -7))));
+}
+
+// Moved to a monitor of another scale, the window lays its controls out and paints at that scale.
+TEST(Win32DialogTest, AMoveToAMonitorOfAnotherScaleLaysTheWindowOutAgain) {
+  DialogUnderTest open(20);
+  const int dpi = open.Dialog().Dpi();
+  const int next = dpi == 96 ? 144 : 96;
+  RECT window{};
+  GetWindowRect(open.Window(), &window);
+  RECT suggested{window.left, window.top,
+                 window.left + MulDiv(window.right - window.left, next, dpi),
+                 window.top + MulDiv(window.bottom - window.top, next, dpi)};
+  SendMessageW(open.Window(), WM_DPICHANGED, MAKEWPARAM(next, next),
+               reinterpret_cast<LPARAM>(&suggested));
+  open.Pump();
+  EXPECT_EQ(open.Dialog().Dpi(), next);
+  const RECT exitPlace = PlaceInParent(open.Item(Template::kExitButton.id));
+  const PixelRect expected = ScaleToDpi(ClientRectOf(Template::kExitButton.rect), next);
+  EXPECT_EQ(exitPlace.left, expected.left);
+  EXPECT_EQ(exitPlace.top, expected.top);
+  const lumen_test::Picture painted = open.Painted();
+  for (const int row : {0, 8, 16}) {
+    EXPECT_EQ(painted.At(40, RowTop(row) + 10), TableColor(row)) << "row " << row;
+  }
+}
+
 // Points inside areas of one colour, which a scaled copy shows whatever its rounding.
 TEST(Win32DialogTest, ShowsThePaletteAtItsOwnSizeFromTheFormula) {
   DialogUnderTest open;

@@ -14,7 +14,7 @@ using velmora::ColorValue;
 using velmora::MakeColorValue;
 
 std::optional<velmora::DesktopLayout> FakeScreen::ReadLayout() {
-  return velmora::DesktopLayout{cursor, {{0, 0, 256, 200}}};
+  return velmora::DesktopLayout{cursor, screens};
 }
 
 bool FakeScreen::ReadPixels(const velmora::PixelRect& area, std::span<ColorValue> pixels) {

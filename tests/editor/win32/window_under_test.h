@@ -18,8 +18,8 @@
 
 namespace lumen_test {
 
-// One screen of 256 x 200 pixels whose every pixel differs from its neighbours, with a cursor
-// that the test moves.
+// Monitors (at first one of 256 x 200 pixels) whose every pixel differs from its neighbours, with a
+// cursor that the test moves.
 class FakeScreen : public velmora::ScreenSource {
  public:
   std::optional<velmora::DesktopLayout> ReadLayout() override;
@@ -27,6 +27,7 @@ class FakeScreen : public velmora::ScreenSource {
   static velmora::ColorValue ColorAt(int x, int y);
 
   velmora::PixelPoint cursor{100, 100};
+  std::vector<velmora::PixelRect> screens{{0, 0, 256, 200}};
   bool readable = true;
 };
 
