@@ -125,8 +125,11 @@ namespace {
 // library's locale-dependent decimal point; "-0.0" never shows.
 std::string ApcaText(ColorValue text, ColorValue background) {
   const long tenths = std::lround(ApcaContrast(text, background) * 10);
-  return (tenths < 0 ? "-" : "") + std::to_string(std::labs(tenths) / 10) + "." +
-         std::to_string(std::labs(tenths) % 10);
+  std::string written = tenths < 0 ? "-" : "";
+  written += std::to_string(std::labs(tenths) / 10);
+  written += '.';
+  written += std::to_string(std::labs(tenths) % 10);
+  return written;
 }
 
 }  // namespace

@@ -145,8 +145,10 @@ void CopyExtendedAttributes([[maybe_unused]] const std::string& from, [[maybe_un
 // only to one the process belongs to; the permissions follow, as a change of owner clears the
 // set-user-ID bits. False when the permissions cannot be given.
 bool TakeOverMetadata(const std::string& target, const struct stat& old, int fd) {
-  if (fchown(fd, old.st_uid, old.st_gid) != 0)
-    static_cast<void>(fchown(fd, static_cast<uid_t>(-1), old.st_gid));
+  if (fchown(fd, old.st_uid, old.st_gid) != 0 &&
+      fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+    // A group the process is not in: the new version keeps the saver's group, as a new file would.
+  }
   CopyExtendedAttributes(target, fd);
   return fchmod(fd, old.st_mode & 07777) == 0;
 }
