@@ -188,6 +188,8 @@ void AnalyzeStyleSheet(StyleSheet& sheet) {
   const std::string_view text = sheet.text;
   sheet.objects.clear();
   sheet.objects.reserve(ClosingBracesIn(text) + 1);
+  lumen::PrefaultMemory(sheet.objects.data(), sheet.objects.capacity() * sizeof(StyleObject));
+  sheet.cutInTextOrder = true;
   std::string scratch;
   // Each object ends at a "}" and splits at its first "{".
   std::size_t start = 0;

@@ -20,7 +20,12 @@ inline constexpr int kUsageError = 2;
 // goes to `out`, one line per log line and nothing else; usage errors and running out of memory
 // go to `err`. Gives kMergeSucceeded, kMergeFailed when a step failed, a page could not be saved
 // (the log tells why) or memory ran out, or kUsageError.
+// What becomes of a command's merge data when it ends: freed, or left to the system, which takes
+// back a whole ending process's memory at once (freeing it piece by piece only delays the exit);
+// the program's own run, once per process, leaves it.
+enum class DataAtEnd { Freed, LeftToProcessEnd };
+
 int RunMergeCommand(const std::vector<std::string>& arguments, std::string_view currentFolder,
-                    std::ostream& out, std::ostream& err);
+                    std::ostream& out, std::ostream& err, DataAtEnd atEnd = DataAtEnd::Freed);
 
 }  // namespace quorlin

@@ -19,8 +19,8 @@ namespace {
 int RunProgram(const std::vector<std::string>& arguments) {
   // Full buffering: the log is written once at the end, or when the buffer fills.
   std::ios::sync_with_stdio(false);
-  const int status =
-      quorlin::RunMergeCommand(arguments, lumen::CurrentFolder(), std::cout, std::cerr);
+  const int status = quorlin::RunMergeCommand(arguments, lumen::CurrentFolder(), std::cout,
+                                              std::cerr, quorlin::DataAtEnd::LeftToProcessEnd);
   if (!std::cout.flush()) {
     std::cerr << "quorlin-merge: cannot write to standard output\n";
     return status == quorlin::kUsageError ? status : quorlin::kMergeFailed;
