@@ -14,12 +14,24 @@ bool SaveMergedCss(CssMergeState& state, ProgressLog& log) {
     log.AppendLogLine("");
     return saved;
   }
-  // The objects' bytes go to the file as they are, without a joined copy of the whole output.
-  // Pieces that follow each other in memory go as one: unchanged neighbours in a sheet's text are
-  // adjacent, so most of the output leaves in a few large writes.
+  // The objects' bytes go to the file straight from where they lie, without a copy of the whole
+  // output, in gathering writes of many pieces each. Pieces that follow each other in memory go as
+  // one: unchanged neighbours in a sheet's text are adjacent, so the runs are few and long.
   const bool saved = SaveWholeFile(state.outputPath, [&state](lumen::FileReplacement& writer) {
+    constexpr std::size_t kRunsPerWrite = 1024;
+    std::string_view runs[kRunsPerWrite];
+    std::size_t count = 0;
     const char* runStart = nullptr;
     std::size_t runSize = 0;
+    const auto endRun = [&] {
+      if (runSize == 0)
+        return;
+      if (count == kRunsPerWrite) {
+        writer.WritePieces({runs, count});
+        count = 0;
+      }
+      runs[count++] = {runStart, runSize};
+    };
     const auto add = [&](std::string_view piece) {
       if (piece.empty())
         return;
@@ -27,8 +39,7 @@ bool SaveMergedCss(CssMergeState& state, ProgressLog& log) {
         runSize += piece.size();
         return;
       }
-      if (runSize != 0)
-        writer.Write({runStart, runSize});
+      endRun();
       runStart = piece.data();
       runSize = piece.size();
     };
@@ -36,8 +47,8 @@ bool SaveMergedCss(CssMergeState& state, ProgressLog& log) {
       add(object.selectorText);
       add(object.block);
     }
-    if (runSize != 0)
-      writer.Write({runStart, runSize});
+    endRun();
+    writer.WritePieces({runs, count});
   });
   log.AppendLogLine(saved ? "Saving... -> Saving Complete." : "Saving... -> Error on saving.");
   log.AppendLogLine(LogSeparator);

@@ -12,6 +12,7 @@
 #include <emmintrin.h>
 #endif
 
+#include "cssmerge/css_tokens.h"
 #include "cssmerge/file_paths.h"
 #include "cssmerge/structured_merge.h"
 #include "cssmerge/structured_sheet.h"
@@ -152,29 +153,6 @@ void ForEachBrace(std::string_view text, Visit visit) {
   }
 }
 
-std::size_t ClosingBracesIn(std::string_view text) {
-  std::size_t count = 0;
-  std::size_t i = 0;
-#if defined(QUORLIN_SCAN_WITH_SSE2)
-  const __m128i closing = _mm_set1_epi8('}');
-  while (i + 16 <= text.size()) {
-    // Each byte of `counts` counts up to 255 chunks; then the counts are added up.
-    __m128i counts = _mm_setzero_si128();
-    const std::size_t end = i + 16 * std::min<std::size_t>(255, (text.size() - i) / 16);
-    for (; i < end; i += 16) {
-      const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-      counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(chunk, closing));
-    }
-    const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
-    count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
-             static_cast<std::size_t>(_mm_extract_epi16(sums, 4));
-  }
-#endif
-  for (; i < text.size(); ++i)
-    count += text[i] == '}' ? 1 : 0;
-  return count;
-}
-
 }  // namespace
 
 std::string NormalizedSelectorKey(std::string_view selectorText) {
@@ -187,7 +165,9 @@ void AnalyzeStyleSheet(StyleSheet& sheet) {
   sheet.text = Trim(sheet.text);
   const std::string_view text = sheet.text;
   sheet.objects.clear();
-  sheet.objects.reserve(ClosingBracesIn(text) + 1);
+  sheet.objects.reserve(CountClosingBraces(text) + 1);
+  lumen::PrefaultMemory(sheet.objects.data(), sheet.objects.capacity() * sizeof(StyleObject));
+  sheet.cutInTextOrder = true;
   std::string scratch;
   // Each object ends at a "}" and splits at its first "{".
   std::size_t start = 0;

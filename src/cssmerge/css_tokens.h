@@ -117,4 +117,7 @@ constexpr char ClosingBracketOf(char opening) {
   return opening == '{' ? '}' : opening == '(' ? ')' : ']';
 }
 
+// The number of "}" bytes in the text, wherever they stand: room for the statements cut from it.
+std::size_t CountClosingBraces(std::string_view text);
+
 }  // namespace quorlin

@@ -5,6 +5,8 @@
 #include <cstring>
 #include <random>
 
+#include "files/file_system.h"
+
 namespace quorlin {
 namespace {
 
@@ -156,7 +158,11 @@ void SelectorKeySet::Clear() {
 }
 
 void SelectorKeySet::Rehash(std::size_t slotCount) {
-  std::vector<Slot> slots(slotCount, Slot{0, 0});
+  std::vector<Slot> slots;
+  slots.reserve(slotCount);
+  // The table is written all over at once: its pages are backed in one call, not one fault each.
+  lumen::PrefaultMemory(slots.data(), slotCount * sizeof(Slot));
+  slots.resize(slotCount);
   const std::size_t mask = slotCount - 1;
   for (const Slot& slot : slots_) {
     if (slot.entry == 0)

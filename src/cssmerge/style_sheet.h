@@ -92,6 +92,9 @@ struct StyleSheet {
   // In the keep-structure mode, the file's statements in text order, each group rule followed by
   // the statements of its block; `objects` then stays empty.
   std::vector<CssStatement> statements;
+  // Set by AnalyzeStyleSheet: `objects` lie in `text` in text order, as cut, so that rebasing
+  // finds the blocks that hold a "url(" from the text. Cleared when rebasing replaces blocks.
+  bool cutInTextOrder = false;
   // Owns the bytes that `text` and `objects` look at.
   std::shared_ptr<SheetStorage> storage;
   // The texts that rebasing replaced, when the run writes a source map or reports drops; empty

@@ -12,7 +12,8 @@ namespace lumen {
 class ByteBuffer {
  public:
   ByteBuffer() = default;
-  // Room for `capacity` bytes, of unspecified content; throws std::bad_alloc when there is none.
+  // Room for `capacity` bytes, of unspecified content, backed by memory at once (PrefaultMemory);
+  // throws std::bad_alloc when there is none.
   explicit ByteBuffer(std::size_t capacity);
   ByteBuffer(ByteBuffer&& other) noexcept;
   ByteBuffer& operator=(ByteBuffer&& other) noexcept;

@@ -132,6 +132,25 @@ void FileReplacement::Write(std::string_view bytes) {
     failed_ = true;
 }
 
+void FileReplacement::WritePieces(std::span<const std::string_view> pieces) {
+  std::uint64_t total = 0;
+  for (const std::string_view piece : pieces)
+    total += piece.size();
+  bytesWritten_ += total;
+  if (!HasTemporary() || failed_ || total == 0)
+    return;
+  // Small pieces are cheaper to copy than to gather.
+  if (buffer_.size() + total <= kWriteBuffer / 8) {
+    if (buffer_.capacity() < kWriteBuffer)
+      buffer_.reserve(kWriteBuffer);
+    for (const std::string_view piece : pieces)
+      buffer_.append(piece);
+    return;
+  }
+  if (Flush() && !WritePiecesToTemporary(pieces))
+    failed_ = true;
+}
+
 SaveOutcome ReplaceFileAtomically(const std::string& path, std::string_view bytes) {
   FileReplacement file(path);
   file.Write(bytes);

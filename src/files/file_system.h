@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -59,6 +60,10 @@ class FileReplacement {
 
   // Appends bytes to the new version. An error is kept and reported by Commit.
   void Write(std::string_view bytes);
+  // Appends the pieces in order, as Write of each would. On POSIX systems they go straight from
+  // where they lie to the file, gathered into few system calls (no copy into a buffer); on
+  // Windows through a buffer.
+  void WritePieces(std::span<const std::string_view> pieces);
   // The number of bytes handed to Write so far.
   std::uint64_t BytesWritten() const { return bytesWritten_; }
   // Syncs the new version and puts it in the file's place. On Windows a file that another
@@ -72,6 +77,7 @@ class FileReplacement {
   bool HasTemporary() const;
   bool WriteToTemporary(std::string_view bytes);
   void Discard();
+  bool WritePiecesToTemporary(std::span<const std::string_view> pieces);
 
   bool Flush();
 
@@ -79,7 +85,7 @@ class FileReplacement {
   std::string folder_;
   std::string temp_;
 #ifdef _WIN32
-  void* file_ = nullptr;  // the temporary file's handle; null when there is none
+  void* file_ = nullptr;       // the temporary file's handle; null when there is none
   bool replacesFile_ = false;  // a file was there to take the metadata from
 #else
   int fd_ = -1;
@@ -92,6 +98,11 @@ class FileReplacement {
 
 // Replaces the file at `path` with `bytes` through a FileReplacement.
 SaveOutcome ReplaceFileAtomically(const std::string& path, std::string_view bytes);
+
+// Asks the system to back [data, data + bytes) with memory now, in one call, so that first
+// writes to fresh memory there do not fault one page at a time. Only whole pages inside the
+// range are touched; the content stays as it was. Does nothing where the system cannot.
+void PrefaultMemory(void* data, std::size_t bytes);
 
 // Removes the file at `path` (a symbolic link itself, not what it points to); true when nothing
 // is there afterwards.

@@ -1,6 +1,9 @@
 // The file layer on POSIX systems.
 #include <fcntl.h>
+#include <limits.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 #ifdef __linux__
 #include <sys/xattr.h>
@@ -86,6 +89,57 @@ bool WriteAll(int fd, std::string_view bytes) {
     bytes.remove_prefix(static_cast<std::size_t>(n));
   }
   return true;
+}
+
+// Writes the pieces in order with as few gathering writes as the system allows.
+bool WriteAllPieces(int fd, std::span<const std::string_view> pieces) {
+#ifdef IOV_MAX
+  constexpr std::size_t kMaxPieces = IOV_MAX < 1024 ? IOV_MAX : 1024;
+#else
+  constexpr std::size_t kMaxPieces = 16;
+#endif
+  // At most this many bytes per call, so that a fault can strike in the middle of a large file.
+  constexpr std::size_t kMaxBytes = std::size_t{1} << 22;
+  iovec vectors[kMaxPieces];
+  std::size_t next = 0;
+  std::string_view current = pieces.empty() ? std::string_view() : pieces[0];
+  for (;;) {
+    std::size_t count = 0;
+    std::size_t bytes = 0;
+    std::size_t at = next;
+    std::string_view head = current;
+    while (count < kMaxPieces && bytes < kMaxBytes && at < pieces.size()) {
+      const std::size_t take = std::min(head.size(), kMaxBytes - bytes);
+      if (take != 0) {
+        vectors[count].iov_base = const_cast<char*>(head.data());
+        vectors[count].iov_len = take;
+        ++count;
+        bytes += take;
+      }
+      if (take < head.size())
+        break;
+      if (++at < pieces.size())
+        head = pieces[at];
+    }
+    if (count == 0)
+      return true;
+    if (Injected(FileStep::Write))
+      return false;
+    const ssize_t n = writev(fd, vectors, static_cast<int>(count));
+    if (n < 0 && errno == EINTR)
+      continue;
+    // A write that takes nothing would otherwise be retried for ever.
+    if (n <= 0)
+      return false;
+    // Skip what was written: whole pieces, then the front of the next one.
+    auto left = static_cast<std::size_t>(n);
+    while (next < pieces.size() && left >= current.size()) {
+      left -= current.size();
+      if (++next < pieces.size())
+        current = pieces[next];
+    }
+    current.remove_prefix(left);
+  }
 }
 
 // Creates the temporary file for the new version of `name` in `folder` and gives its descriptor,
@@ -210,6 +264,25 @@ bool FileReplacement::HasTemporary() const {
 
 bool FileReplacement::WriteToTemporary(std::string_view bytes) {
   return WriteAll(fd_, bytes);
+}
+
+bool FileReplacement::WritePiecesToTemporary(std::span<const std::string_view> pieces) {
+  return WriteAllPieces(fd_, pieces);
+}
+
+void PrefaultMemory(void* data, std::size_t bytes) {
+#if defined(__linux__) && defined(MADV_POPULATE_WRITE)
+  const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+  const auto begin = reinterpret_cast<std::uintptr_t>(data);
+  const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
+  const std::uintptr_t end = (begin + bytes) & ~(page - 1);
+  // Kernels before 5.14 refuse the advice; the pages then fault in as they are written.
+  if (end > first)
+    madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);
+#else
+  static_cast<void>(data);
+  static_cast<void>(bytes);
+#endif
 }
 
 void FileReplacement::Discard() {

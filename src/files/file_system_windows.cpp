@@ -293,6 +293,28 @@ bool FileReplacement::WriteToTemporary(std::string_view bytes) {
   return WriteAll(file_, bytes);
 }
 
+bool FileReplacement::WritePiecesToTemporary(std::span<const std::string_view> pieces) {
+  // Gathered into chunks of kChunk bytes, as a gathering write would ask for whole pages.
+  std::string chunk;
+  for (std::string_view piece : pieces) {
+    while (!piece.empty()) {
+      const std::size_t take = std::min(piece.size(), kChunk - chunk.size());
+      chunk.append(piece.substr(0, take));
+      piece.remove_prefix(take);
+      if (chunk.size() == kChunk) {
+        if (!WriteAll(file_, chunk))
+          return false;
+        chunk.clear();
+      }
+    }
+  }
+  return chunk.empty() || WriteAll(file_, chunk);
+}
+
+void PrefaultMemory(void*, std::size_t) {
+  // Nothing is asked on Windows: the pages fault in as they are written.
+}
+
 void FileReplacement::Discard() {
   if (file_ != nullptr) {
     CloseHandle(file_);

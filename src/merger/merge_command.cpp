@@ -1,5 +1,6 @@
 #include "merger/merge_command.h"
 
+#include <memory>
 #include <utility>
 
 #include "cssmerge/drop_report.h"
@@ -101,7 +102,8 @@ WatchedRun FilesOfRun(const MergeInput& input, std::string_view dropReportPath) 
 }  // namespace
 
 int RunMergeCommand(const std::vector<std::string>& arguments, std::string_view currentFolder,
-                    std::ostream& out, std::ostream& err, const lumen::TextCodePage* htmlCodePage) {
+                    std::ostream& out, std::ostream& err, const lumen::TextCodePage* htmlCodePage,
+                    DataAtEnd atEnd) {
   std::vector<std::string> cssPaths;
   std::vector<std::string> htmlPaths;
   std::string output;
@@ -161,7 +163,15 @@ int RunMergeCommand(const std::vector<std::string>& arguments, std::string_view 
   options.reportDrops = !dropReportPath.empty();
 
   StreamLog log(out);
-  MergeState state;
+  auto statePlace = std::make_unique<MergeState>();
+  MergeState& state = *statePlace;
+  // Never deleted, and reachable from here until the process ends, so that leak checkers do not
+  // count it.
+  static MergeState* leftToProcessEnd = nullptr;
+  const auto endData = [&] {
+    if (atEnd == DataAtEnd::LeftToProcessEnd && leftToProcessEnd == nullptr)
+      leftToProcessEnd = statePlace.release();
+  };
   const MergeInput input{std::move(cssPaths),
                          std::move(htmlPaths),
                          std::move(output),
@@ -189,7 +199,8 @@ int RunMergeCommand(const std::vector<std::string>& arguments, std::string_view 
     return UsageError(err, RefusalMessage(refusal));
   if (watch) {
     WatchedRun watched = FilesOfRun(input, dropReportPath);
-    const std::unique_ptr<lumen::FolderWatch> folders = lumen::WatchFolders(FoldersToWatch(watched.inputs));
+    const std::unique_ptr<lumen::FolderWatch> folders =
+        lumen::WatchFolders(FoldersToWatch(watched.inputs));
     if (!folders) {
       err << "quorlin-merge: cannot watch the folders of the input files\n";
       return kMergeFailed;
@@ -204,6 +215,7 @@ int RunMergeCommand(const std::vector<std::string>& arguments, std::string_view 
   }
 
   const MergeOutcome outcome = runOnce();
+  endData();
   if (outcome.outOfMemory) {
     out.flush();
     err << "quorlin-merge: out of memory\n";

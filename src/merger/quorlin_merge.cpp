@@ -26,8 +26,9 @@ int RunProgram(const std::vector<std::string>& arguments) {
 #else
   const lumen::TextCodePage* const pageCodePage = nullptr;
 #endif
-  const int status = quorlin::RunMergeCommand(arguments, lumen::CurrentFolder(), std::cout,
-                                              std::cerr, pageCodePage);
+  const int status =
+      quorlin::RunMergeCommand(arguments, lumen::CurrentFolder(), std::cout, std::cerr,
+                               pageCodePage, quorlin::DataAtEnd::LeftToProcessEnd);
   if (!std::cout.flush()) {
     std::cerr << "quorlin-merge: cannot write to standard output\n";
     return status == quorlin::kUsageError ? status : quorlin::kMergeFailed;

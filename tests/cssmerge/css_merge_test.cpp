@@ -202,6 +202,31 @@ INSTANTIATE_TEST_SUITE_P(
                    "a{x:url(i.png)}", "a{x:url(i.png)}"}),
     [](const ::testing::TestParamInfo<RebaseCase>& info) { return info.param.name; });
 
+// Rebasing finds the blocks that hold a "url(" from one pass over the text of a sheet as cut; it
+// must rebase exactly what reading every block does, wherever the "url(" lies in the stretches
+// that the pass looks at together, and whatever stands next to it.
+TEST(RebaseUrlsTest, FindingReferencesInTheTextRebasesWhatReadingEveryBlockDoes) {
+  std::vector<std::string> texts;
+  for (std::size_t pad = 0; pad < 70; ++pad) {
+    texts.push_back(std::string(pad, ' ') + "a{x:url(i.png)}b{y:u(rl(j.png)}");
+    texts.push_back("a" + std::string(pad, 'l') + "{url(i.png)url(j.png)}c{}d{url(k.png)}");
+    texts.push_back("url(s.png)" + std::string(pad, '(') + "{z:url(i.png)}ur{l(x.png)}url(t.png)");
+    texts.push_back("e{" + std::string(pad, 'u') + "url(i.png)}" + std::string(pad, '}') + "url(");
+  }
+  for (const std::string& text : texts) {
+    SCOPED_TRACE(text);
+    CssMergeState found = StateWith("/site/out/all.css", {{"/site/css/a.css", text}});
+    CssMergeState read = StateWith("/site/out/all.css", {{"/site/css/a.css", text}});
+    ASSERT_TRUE(found.sheets[0].cutInTextOrder);
+    read.sheets[0].cutInTextOrder = false;
+    RebaseUrls(found);
+    RebaseUrls(read);
+    ASSERT_EQ(found.sheets[0].objects.size(), read.sheets[0].objects.size());
+    for (std::size_t i = 0; i < read.sheets[0].objects.size(); ++i)
+      EXPECT_EQ(found.sheets[0].objects[i], read.sheets[0].objects[i]) << i;
+  }
+}
+
 TEST(RebaseUrlsTest, RebasedBlocksOutliveTheirRebasing) {
   CssMergeState state = StateWith("/site/out/all.css", {{"/site/css/a.css", "a{x:url(i.png)}"}});
   RecordingLog log;

@@ -213,7 +213,8 @@ TEST(ReplaceFileAtomically, KeepsTheReplacedFilesOwnerAndGroup) {
     group = 33;
   } else {
     std::vector<gid_t> groups(static_cast<std::size_t>(getgroups(0, nullptr)));
-    groups.resize(static_cast<std::size_t>(getgroups(static_cast<int>(groups.size()), groups.data())));
+    groups.resize(
+        static_cast<std::size_t>(getgroups(static_cast<int>(groups.size()), groups.data())));
     const auto other = std::find_if(groups.begin(), groups.end(),
                                     [](gid_t candidate) { return candidate != getegid(); });
     if (other == groups.end())
@@ -275,8 +276,7 @@ TEST(ReplaceFileAtomically, ThroughALinkWhoseReportedSizeIsTooSmallReachesTheWho
   WriteBytes(folder / name, "old");
   const int fd = open((folder / name).c_str(), O_RDONLY | O_CLOEXEC);
   ASSERT_GE(fd, 0);
-  const SaveOutcome outcome =
-      ReplaceFileAtomically("/proc/self/fd/" + std::to_string(fd), "new");
+  const SaveOutcome outcome = ReplaceFileAtomically("/proc/self/fd/" + std::to_string(fd), "new");
   close(fd);
   EXPECT_EQ(outcome, SaveOutcome::Saved);
   EXPECT_EQ(ReadBytes(folder / name), "new");
@@ -378,6 +378,61 @@ TEST(FileReplacement, WrittenInPiecesGivesTheWholeTextAndWithoutCommitChangesNot
   EXPECT_EQ(file.BytesWritten(), whole.size());
   EXPECT_EQ(file.Commit(), SaveOutcome::Saved);
   EXPECT_EQ(ReadBytes(folder / "out.css"), whole);
+}
+
+// Gathered pieces: empty ones, more than one gathering write takes, one larger than a write's
+// bytes, mixed with plain writes, and a fault in the second write.
+TEST(FileReplacement, WrittenInGatheredPiecesGivesThePiecesInOrder) {
+  std::vector<std::string> texts;
+  for (int i = 0; i < 3000; ++i)
+    texts.push_back(i % 7 == 0 ? std::string() : "p" + std::to_string(i) + "{}");
+  texts.push_back(std::string(9 << 20, 'L'));
+  texts.push_back("end");
+  const std::vector<std::string_view> pieces(texts.begin(), texts.end());
+  std::string whole = "head ";
+  for (const std::string& text : texts)
+    whole += text;
+  whole += " tail";
+
+  TempFolder folder;
+  WriteBytes(folder / "out.css", "old");
+  const auto save = [&] {
+    FileReplacement file(folder / "out.css");
+    file.Write("head ");
+    file.WritePieces(pieces);
+    file.WritePieces({});
+    file.Write(" tail");
+    EXPECT_EQ(file.BytesWritten(), whole.size());
+    return file.Commit();
+  };
+  {
+    const ScopedFaultHook hook(FailStep(FileStep::Write, 2));
+    EXPECT_EQ(save(), SaveOutcome::WriteFailed);
+  }
+  EXPECT_EQ(ReadBytes(folder / "out.css"), "old");
+  EXPECT_EQ(save(), SaveOutcome::Saved);
+  EXPECT_EQ(ReadBytes(folder / "out.css"), whole);
+
+  // A few small pieces go through the buffer, after what it holds.
+  FileReplacement file(folder / "small.css");
+  file.Write("a");
+  const std::string_view small[] = {"b", "", "cd"};
+  file.WritePieces(small);
+  file.Write("e");
+  EXPECT_EQ(file.Commit(), SaveOutcome::Saved);
+  EXPECT_EQ(ReadBytes(folder / "small.css"), "abcde");
+}
+
+TEST(PrefaultMemory, LeavesTheBytesAsTheyWere) {
+  std::vector<char> bytes(1 << 20);
+  for (std::size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<char>(i * 7);
+  const std::vector<char> before = bytes;
+  // Ranges that start and end inside pages, and ones too small to hold a page.
+  PrefaultMemory(bytes.data() + 1, bytes.size() - 3);
+  PrefaultMemory(bytes.data() + 5, 10);
+  PrefaultMemory(nullptr, 0);
+  EXPECT_EQ(bytes, before);
 }
 
 TEST(KindOfPath, TellsFilesFoldersAndOthersApartFollowingLinks) {
