@@ -61,6 +61,10 @@ class ScreenSource {
   // Reads `area`, which lies inside one monitor of the layout, into `pixels` row by row
   // (area.Width() x area.Height() values). False when the screen cannot be read.
   virtual bool ReadPixels(const PixelRect& area, std::span<ColorValue> pixels) = 0;
+  // Moves the point that the sampler shows and takes by (dx, dy) physical pixels: the pointer
+  // itself where a program may move it, else an offset from the pointer that the next layouts
+  // report as the pointer. False where nothing moved (no pointer, or no way to move it).
+  virtual bool MovePointerBy(int /*dx*/, int /*dy*/) { return false; }
 };
 
 // What one sampler pass shows.

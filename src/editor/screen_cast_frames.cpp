@@ -131,7 +131,8 @@ bool SameSnapshot(const CastSnapshot& a, const CastSnapshot& b) {
 }
 
 std::optional<CastSnapshot> SnapshotOfCast(std::span<const CastStream> streams,
-                                           const std::optional<CastPointer>& pointer) {
+                                           const std::optional<CastPointer>& pointer,
+                                           PointerOffset* offset) {
   if (!pointer || pointer->stream >= streams.size()) {
     return std::nullopt;
   }
@@ -140,7 +141,10 @@ std::optional<CastSnapshot> SnapshotOfCast(std::span<const CastStream> streams,
   if (home.IsEmpty()) {
     return std::nullopt;
   }
-  const PixelPoint cursor{home.left + pointer->position.x, home.top + pointer->position.y};
+  PixelPoint cursor{home.left + pointer->position.x, home.top + pointer->position.y};
+  if (offset != nullptr) {
+    cursor = offset->PickPoint(cursor, BoundingRect(places));
+  }
   CastFramesScreen screen(streams, std::move(places), cursor);
   std::optional<SamplerBlock> block = ComposeSamplerBlock(screen);
   if (!block) {

@@ -11,6 +11,7 @@
 
 #include "colortable/color_table.h"
 #include "editor/pixel_rect.h"
+#include "editor/pointer_nudge.h"
 #include "editor/sampler_geometry.h"
 
 namespace velmora {
@@ -70,9 +71,12 @@ bool SameSnapshot(const CastSnapshot& a, const CastSnapshot& b);
 
 // A sampler pass over the streams' last pictures: reads only the 20 x 20 pixels of the square
 // (SamplerOrigin on the streams' bounding rectangle) and the pointer's pixel. Nothing while the
-// pointer is unknown or lies on a stream without a picture.
+// pointer is unknown or lies on a stream without a picture. With `offset`, the snapshot's
+// pointer is its PickPoint on the streams' bounding rectangle: the nudged pick point, which the
+// square centres on and the pointer's colour is taken at.
 std::optional<CastSnapshot> SnapshotOfCast(std::span<const CastStream> streams,
-                                           const std::optional<CastPointer>& pointer);
+                                           const std::optional<CastPointer>& pointer,
+                                           PointerOffset* offset = nullptr);
 
 // The screen as the last snapshot shows it, for the window's sampler passes: its layout, the
 // pixels of its square and the pointer's pixel. Without a snapshot the layout is unknown.

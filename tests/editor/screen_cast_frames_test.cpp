@@ -184,6 +184,33 @@ TEST(CastSnapshots, TheSquareAcrossTwoMonitorsAndAGap) {
   EXPECT_FALSE(SnapshotOfCast(partly, CastPointer{0, {3, 105}}));
 }
 
+TEST(CastSnapshots, ANudgeMovesTheSquareAndThePickedPixelUntilThePointerMoves) {
+  const Picture picture(300, 200);
+  const std::vector<CastStream> streams{{std::nullopt, picture.Frame()}};
+  const std::vector<PixelRect> places{{0, 0, 300, 200}};
+  PointerOffset offset;
+  ASSERT_TRUE(SnapshotOfCast(streams, CastPointer{0, {101, 51}}, &offset));
+
+  offset.Nudge({1, 0});
+  const auto nudged = SnapshotOfCast(streams, CastPointer{0, {101, 51}}, &offset);
+  ASSERT_TRUE(nudged);
+  EXPECT_EQ(nudged->layout.cursor, (PixelPoint{102, 51}));
+  ExpectSquare(*nudged, places, {92, 41});
+  EXPECT_EQ(nudged->block.cursorColor, PictureColor(102, 51));
+
+  // Against the right edge the pick point stops on the last column.
+  offset.Nudge({500, 0});
+  const auto edge = SnapshotOfCast(streams, CastPointer{0, {101, 51}}, &offset);
+  ASSERT_TRUE(edge);
+  EXPECT_EQ(edge->layout.cursor, (PixelPoint{299, 51}));
+  EXPECT_EQ(edge->block.cursorColor, PictureColor(299, 51));
+
+  const auto moved = SnapshotOfCast(streams, CastPointer{0, {101, 52}}, &offset);
+  ASSERT_TRUE(moved);
+  EXPECT_EQ(moved->layout.cursor, (PixelPoint{101, 52}));
+  EXPECT_EQ(moved->block.cursorColor, PictureColor(101, 52));
+}
+
 TEST(CastSnapshots, TheWindowsSamplerPassShowsTheSnapshot) {
   const Picture picture(64, 48);
   const std::vector<CastStream> streams{{std::nullopt, picture.Frame()}};

@@ -478,6 +478,9 @@ bool CDialogMain::eventFilter(QObject* watched, QEvent* event) {
       TakeSampledColor();
       return true;
     }
+    if (OnNudgeKey(*static_cast<QKeyEvent*>(event))) {
+      return true;
+    }
     if (OnClipboardKey(watched, *static_cast<QKeyEvent*>(event))) {
       return true;
     }

@@ -77,8 +77,8 @@ class CDialogMain : public QDialog {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void timerEvent(QTimerEvent* event) override;
-  // Takes Enter before any control of the dialog sees it, and the copy and paste keys where
-  // they serve the new colour.
+  // Takes Enter and the nudging keys before any control of the dialog sees them, and the copy
+  // and paste keys where they serve the new colour.
   bool eventFilter(QObject* watched, QEvent* event) override;
   // On a list row or the current-colour box: a menu that copies that colour as CSS text.
   void contextMenuEvent(QContextMenuEvent* event) override;
@@ -111,6 +111,9 @@ class CDialogMain : public QDialog {
   QRect SamplerViewArea() const;
   void ShowSampledFields();
   void TakeSampledColor();
+  // Whether `key` nudged the pick point (Ctrl(+Shift)+arrow while the view is live); a sampler
+  // pass follows at once.
+  bool OnNudgeKey(const QKeyEvent& key);
   void SetUpPicker();
   void StartPick();
   void OnColorPicked(ColorValue color);

@@ -81,6 +81,8 @@ struct PipeWireScreenCast::Impl {
   // Touched on PipeWire's thread only, once the streams are connected.
   std::vector<CastStream> cast;
   std::optional<CastPointer> pointer;
+  // The nudges from the pointer; also changed by the window's thread, under the loop's lock.
+  PointerOffset offset;
   std::optional<CastSnapshot> lastSent;
   bool ended = false;
 };
@@ -257,7 +259,7 @@ void PipeWireScreenCast::Impl::Process(StreamState& state) {
 }
 
 void PipeWireScreenCast::Impl::SendSnapshot() {
-  std::optional<CastSnapshot> snapshot = SnapshotOfCast(cast, pointer);
+  std::optional<CastSnapshot> snapshot = SnapshotOfCast(cast, pointer, &offset);
   if (!snapshot || (lastSent && SameSnapshot(*snapshot, *lastSent))) {
     return;
   }
@@ -299,6 +301,19 @@ PipeWireScreenCast::Impl::~Impl() {
 PipeWireScreenCast::PipeWireScreenCast(std::unique_ptr<Impl> impl) : impl(std::move(impl)) {}
 
 PipeWireScreenCast::~PipeWireScreenCast() = default;
+
+bool PipeWireScreenCast::MovePointerBy(PixelPoint step) {
+  // The loop's thread holds the lock while it handles buffers, so the offset and the pictures
+  // stay still meanwhile.
+  pw_thread_loop_lock(impl->loop);
+  const bool known = !impl->ended && impl->lastSent.has_value();
+  if (known) {
+    impl->offset.Nudge(step);
+    impl->SendSnapshot();
+  }
+  pw_thread_loop_unlock(impl->loop);
+  return known;
+}
 
 std::unique_ptr<PipeWireScreenCast> PipeWireScreenCast::Start(
     int fd, const std::vector<CastStreamOffer>& offers, SnapshotHandler snapshot,

@@ -45,6 +45,11 @@ class PipeWireScreenCast {
   // Stops the thread and disconnects; no handler runs once this returns.
   ~PipeWireScreenCast();
 
+  // Moves the pick point by `step` physical pixels from the pointer (PointerOffset) and hands
+  // the snapshot around it over as any other, after those already handed over. False while the
+  // pointer is unknown or the cast has ended.
+  bool MovePointerBy(PixelPoint step);
+
   PipeWireScreenCast(const PipeWireScreenCast&) = delete;
   PipeWireScreenCast& operator=(const PipeWireScreenCast&) = delete;
 

@@ -111,6 +111,10 @@ std::optional<DesktopLayout> ScreenCastSource::ReadLayout() {
   return shown.ReadLayout();
 }
 
+bool ScreenCastSource::MovePointerBy(int dx, int dy) {
+  return cast && cast->MovePointerBy({dx, dy});
+}
+
 bool ScreenCastSource::ReadPixels(const PixelRect& area, std::span<ColorValue> pixels) {
   return shown.ReadPixels(area, pixels);
 }

@@ -54,6 +54,9 @@ class ScreenCastSource : public QObject, public ScreenSource {
   // pixel. Nothing before the first frame.
   std::optional<DesktopLayout> ReadLayout() override;
   bool ReadPixels(const PixelRect& area, std::span<ColorValue> pixels) override;
+  // No program may move the pointer of a Wayland desktop: the cast shows the pick point at an
+  // offset from it, until the pointer moves. The picture around it comes as a frame does.
+  bool MovePointerBy(int dx, int dy) override;
 
  signals:
   // A frame changed what the sampler shows.

@@ -1,5 +1,6 @@
 #include <QCheckBox>
 #include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -10,6 +11,7 @@
 #include "editor/qt/portal_color_picker.h"
 #include "editor/qt/qt_color.h"
 #include "editor/qt/rectangle_outline.h"
+#include "editor/pointer_nudge.h"
 #include "editor/sampler_geometry.h"
 
 namespace velmora {
@@ -134,6 +136,37 @@ void CDialogMain::TakeSampledColor() {
     return;
   }
   Apply(state.OnEnter());
+}
+
+bool CDialogMain::OnNudgeKey(const QKeyEvent& key) {
+  std::optional<ArrowKey> arrow;
+  switch (key.key()) {
+    case Qt::Key_Left:
+      arrow = ArrowKey::Left;
+      break;
+    case Qt::Key_Up:
+      arrow = ArrowKey::Up;
+      break;
+    case Qt::Key_Right:
+      arrow = ArrowKey::Right;
+      break;
+    case Qt::Key_Down:
+      arrow = ArrowKey::Down;
+      break;
+    default:
+      return false;
+  }
+  const Qt::KeyboardModifiers held = key.modifiers();
+  const std::optional<PixelPoint> step =
+      NudgeStep(*arrow, held.testFlag(Qt::ControlModifier), held.testFlag(Qt::ShiftModifier),
+                (held & (Qt::AltModifier | Qt::MetaModifier)) != Qt::NoModifier);
+  // Only a live view has a pick point to move; otherwise the key stays the control's.
+  if (!step || screen == nullptr || !samplerCheck->isChecked() ||
+      !screen->MovePointerBy(step->x, step->y)) {
+    return false;
+  }
+  OnTimer();
+  return true;
 }
 
 void CDialogMain::SetUpPicker() {

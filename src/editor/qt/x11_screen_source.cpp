@@ -179,4 +179,22 @@ bool X11ScreenSource::ReadPixels(const PixelRect& area, std::span<ColorValue> pi
   return GrabPixels(area, pixels);
 }
 
+bool X11ScreenSource::MovePointerBy(int dx, int dy) {
+#if QT_CONFIG(xcb)
+  xcb_connection_t* connection = Connection();
+  if (connection == nullptr)
+    return false;
+  // No source or destination window: a move relative to where the pointer is. The server
+  // handles the connection's requests in order, so the next layout read sees the move.
+  xcb_warp_pointer(connection, XCB_NONE, XCB_NONE, 0, 0, 0, 0, static_cast<std::int16_t>(dx),
+                   static_cast<std::int16_t>(dy));
+  xcb_flush(connection);
+  return true;
+#else
+  static_cast<void>(dx);
+  static_cast<void>(dy);
+  return false;
+#endif
+}
+
 }  // namespace velmora

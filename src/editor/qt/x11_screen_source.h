@@ -12,6 +12,8 @@ class X11ScreenSource : public ScreenSource {
  public:
   std::optional<DesktopLayout> ReadLayout() override;
   bool ReadPixels(const PixelRect& area, std::span<ColorValue> pixels) override;
+  // Warps the pointer itself, in the server's pixels; the server keeps it on the screen.
+  bool MovePointerBy(int dx, int dy) override;
 };
 
 }  // namespace velmora

@@ -77,4 +77,9 @@ bool DesktopScreenSource::ReadPixels(const PixelRect& area, std::span<ColorValue
   return copied;
 }
 
+bool DesktopScreenSource::MovePointerBy(int dx, int dy) {
+  POINT cursor{};
+  return GetCursorPos(&cursor) && SetCursorPos(cursor.x + dx, cursor.y + dy);
+}
+
 }  // namespace velmora

@@ -14,6 +14,8 @@ class DesktopScreenSource : public ScreenSource {
  public:
   std::optional<DesktopLayout> ReadLayout() override;
   bool ReadPixels(const PixelRect& area, std::span<ColorValue> pixels) override;
+  // Moves the cursor itself, in the same physical pixels; the system keeps it on the desktop.
+  bool MovePointerBy(int dx, int dy) override;
 };
 
 }  // namespace velmora

@@ -11,6 +11,7 @@
 #include "editor/color_value.h"
 #include "editor/dialog_template.h"
 #include "editor/palette_image.h"
+#include "editor/pointer_nudge.h"
 #include "editor/win32/desktop_color_table_user.h"
 #include "editor/win32/window_text.h"
 #include "editor/window_place.h"
@@ -106,7 +107,7 @@ bool CDialogMain::PreTranslateMessage(MSG& message) {
     Apply(state_.OnEnter());
     return true;
   }
-  return keyInDialog && OnClipboardKey(message);
+  return keyInDialog && (OnNudgeKey(message) || OnClipboardKey(message));
 }
 
 INT_PTR CDialogMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
@@ -634,6 +635,37 @@ void CDialogMain::DrawViewText(HDC dc, const PixelRect& view, std::string_view t
   DrawTextW(dc, wide.c_str(), static_cast<int>(wide.size()), &area, kFormat);
   SetTextColor(dc, previousColor);
   SetBkMode(dc, previousMode);
+}
+
+bool CDialogMain::OnNudgeKey(const MSG& message) {
+  std::optional<ArrowKey> arrow;
+  switch (message.wParam) {
+    case VK_LEFT:
+      arrow = ArrowKey::Left;
+      break;
+    case VK_UP:
+      arrow = ArrowKey::Up;
+      break;
+    case VK_RIGHT:
+      arrow = ArrowKey::Right;
+      break;
+    case VK_DOWN:
+      arrow = ArrowKey::Down;
+      break;
+    default:
+      return false;
+  }
+  const auto held = [](int key) { return GetKeyState(key) < 0; };
+  const std::optional<PixelPoint> step =
+      NudgeStep(*arrow, held(VK_CONTROL), held(VK_SHIFT),
+                held(VK_MENU) || held(VK_LWIN) || held(VK_RWIN));
+  // Only a live view has a pick point to move; otherwise the key stays the control's.
+  if (!step || IsDlgButtonChecked(Window(), Template::kSamplerCheck.id) != BST_CHECKED ||
+      !screen_.MovePointerBy(step->x, step->y)) {
+    return false;
+  }
+  OnTimer();
+  return true;
 }
 
 void CDialogMain::OnTimer() {

@@ -106,6 +106,9 @@ class CDialogMain : public lumen::DialogWindow {
   // `text` (UTF-8) over the view where the screen cannot be read.
   void DrawViewText(HDC dc, const PixelRect& view, std::string_view text) const;
   void OnTimer();
+  // Whether the key-down `message` nudged the pick point (Ctrl(+Shift)+arrow while sampling);
+  // a sampler pass follows at once.
+  bool OnNudgeKey(const MSG& message);
   void ShowSampledFields();
 
   HINSTANCE instance_;

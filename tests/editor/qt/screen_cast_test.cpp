@@ -264,6 +264,24 @@ class ScreenCastTest : public QObject {
     CheckView(layout, {110, 70}, {120, 80});
   }
 
+  void ctrlArrowsMoveTheViewsCentreUntilThePointerMoves() {
+    const CastLayout layout = LayoutNamed(QStringLiteral("one monitor"));
+    Open(layout.monitors, {});
+    StartSharing();
+    desktop->Send(QStringLiteral("frame 0 100 100"));
+    CheckView(layout, {90, 90}, {100, 100});
+    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("nameEdit"));
+    // No program may move a Wayland desktop's pointer: the view centres on a point beside it.
+    QTest::keyClick(name, Qt::Key_Right, Qt::ControlModifier);
+    CheckView(layout, {91, 90}, {101, 100});
+    QTest::keyClick(name, Qt::Key_Up, Qt::ControlModifier | Qt::ShiftModifier);
+    CheckView(layout, {91, 80}, {101, 90});
+    // A new picture with the pointer where it was keeps the offset; the pointer's move drops it.
+    desktop->Send(QStringLiteral("picture 0"));
+    desktop->Send(QStringLiteral("move 0 200 150"));
+    CheckView(layout, {190, 140}, {200, 150});
+  }
+
   void theDesktopsRefusalFallsBackToThePicker_data() {
     QTest::addColumn<QStringList>("portalOptions");
     QTest::addColumn<QStringList>("sourceOptions");

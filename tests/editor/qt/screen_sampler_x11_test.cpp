@@ -45,6 +45,8 @@ struct Layout {
   // Where the dialog's top-left goes, in Qt's coordinates; no sample square meets it.
   QPoint dialogAt;
   std::vector<SamplePoint> points;
+  // Where the nudging keys start, ten pixels or more away from the dialog and the edges.
+  PixelPoint nudgeStart;
 };
 
 // One 2000 x 1600 screen.
@@ -57,7 +59,8 @@ Layout OneScreen() {
            {"odd position near the right edge", {1901, 801}, {1891, 791}},
            {"top-right pixel", {1999, 0}, {1979, 0}},
            {"bottom-left pixel", {0, 1599}, {0, 1579}},
-           {"bottom-right pixel, outside the square", {1999, 1599}, {1979, 1579}}}};
+           {"bottom-right pixel, outside the square", {1999, 1599}, {1979, 1579}}},
+          {1801, 1451}};
 }
 
 // An 800 x 600 monitor at (0,300), left of the primary 1920 x 1200 one at (800,0): gaps above
@@ -72,7 +75,8 @@ Layout TwoMonitors() {
            {"pointer in the gap above the left monitor", {100, 100}, {90, 90}},
            {"odd position on the primary", {1001, 1101}, {991, 1091}},
            {"desktop's top-right pixel", {2719, 0}, {2699, 0}},
-           {"desktop's bottom-right pixel, outside the square", {2719, 1199}, {2699, 1179}}}};
+           {"desktop's bottom-right pixel, outside the square", {2719, 1199}, {2699, 1179}}},
+          {1001, 1101}};
 }
 
 ColorValue ExpectedColor(const Layout& layout, PixelPoint at) {
@@ -95,6 +99,21 @@ xcb_window_t Root() {
 // Waits until the server has handled every request sent so far.
 void Sync() {
   std::free(xcb_get_input_focus_reply(Connection(), xcb_get_input_focus(Connection()), nullptr));
+}
+
+void WarpPointer(PixelPoint to) {
+  xcb_warp_pointer(Connection(), XCB_NONE, Root(), 0, 0, 0, 0, static_cast<std::int16_t>(to.x),
+                   static_cast<std::int16_t>(to.y));
+  Sync();
+}
+
+PixelPoint PointerPosition() {
+  xcb_query_pointer_reply_t* pointer =
+      xcb_query_pointer_reply(Connection(), xcb_query_pointer(Connection(), Root()), nullptr);
+  const PixelPoint at = pointer != nullptr ? PixelPoint{pointer->root_x, pointer->root_y}
+                                           : PixelPoint{-1, -1};
+  std::free(pointer);
+  return at;
 }
 
 // Makes the pattern the root window's background, so that the server itself draws it wherever
@@ -206,10 +225,7 @@ class ScreenSamplerX11Test : public QObject {
   void viewAndEnterShowThePhysicalPixels() {
     QFETCH(int, point);
     const SamplePoint& sample = layout.points[static_cast<std::size_t>(point)];
-    xcb_warp_pointer(Connection(), XCB_NONE, Root(), 0, 0, 0, 0,
-                     static_cast<std::int16_t>(sample.cursor.x),
-                     static_cast<std::int16_t>(sample.cursor.y));
-    Sync();
+    WarpPointer(sample.cursor);
     // The pass of this picture reads the pointer after the warp, on the same connection.
     const QImage image = dialog->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const qreal scale = dialog->devicePixelRatioF();
@@ -237,6 +253,41 @@ class ScreenSamplerX11Test : public QObject {
     QCOMPARE(SampledFields(*dialog), FieldsOf(underPointer));
     QTest::keyClick(dialog->findChild<QLineEdit*>("nameEdit"), Qt::Key_Return);
     QCOMPARE(ColorText(dialog->NewColor()), ColorText(underPointer));
+  }
+
+  void ctrlArrowsMoveThePointerByPhysicalPixels_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("dx");
+    QTest::addColumn<int>("dy");
+    QTest::newRow("Ctrl+Right") << int{Qt::Key_Right} << Qt::KeyboardModifiers(Qt::ControlModifier)
+                                << 1 << 0;
+    QTest::newRow("Ctrl+Up") << int{Qt::Key_Up} << Qt::KeyboardModifiers(Qt::ControlModifier) << 0
+                             << -1;
+    QTest::newRow("Ctrl+Shift+Left")
+        << int{Qt::Key_Left} << (Qt::ControlModifier | Qt::ShiftModifier) << -10 << 0;
+    QTest::newRow("Ctrl+Shift+Down")
+        << int{Qt::Key_Down} << (Qt::ControlModifier | Qt::ShiftModifier) << 0 << 10;
+    QTest::newRow("Shift+Right stays the field's")
+        << int{Qt::Key_Right} << Qt::KeyboardModifiers(Qt::ShiftModifier) << 0 << 0;
+  }
+  void ctrlArrowsMoveThePointerByPhysicalPixels() {
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, dx);
+    QFETCH(int, dy);
+    const PixelPoint start = layout.nudgeStart;
+    WarpPointer(start);
+    // Every repaint runs a sampler pass.
+    dialog->repaint();
+    QCOMPARE(SampledFields(*dialog), FieldsOf(ExpectedColor(layout, start)));
+    auto* name = dialog->findChild<QLineEdit*>("nameEdit");
+    QTest::keyClick(name, static_cast<Qt::Key>(key), modifiers);
+    const PixelPoint moved{start.x + dx, start.y + dy};
+    QCOMPARE(PointerPosition().x, moved.x);
+    QCOMPARE(PointerPosition().y, moved.y);
+    // The pass right after the move shows the pixel now under the pointer.
+    QCOMPARE(SampledFields(*dialog), FieldsOf(ExpectedColor(layout, moved)));
   }
 };
 
