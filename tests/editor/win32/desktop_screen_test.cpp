@@ -145,6 +145,13 @@ TEST(RealScreenTest, SamplerReadsThePixelsAroundTheCursorThroughTheDesktop) {
   EXPECT_EQ(dialog.SampledColor(), PatternColor(32, 32));
   EXPECT_EQ(WindowTextOf(GetDlgItem(dialog.Window(), Template::kSampledRedEdit.id)),
             std::to_wstring(RedOf(PatternColor(32, 32))));
+
+  // A nudge moves the cursor itself, by the monitor's own pixels.
+  ASSERT_TRUE(screen.MovePointerBy(1, -10));
+  POINT cursor{};
+  ASSERT_TRUE(GetCursorPos(&cursor));
+  EXPECT_EQ(cursor.x, kLeft + 33);
+  EXPECT_EQ(cursor.y, kTop + 22);
 }
 
 // The system DPI of the prefix, which a process reads when it starts.

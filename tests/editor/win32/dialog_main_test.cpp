@@ -202,6 +202,24 @@ TEST(Win32DialogTest, SamplerTicksFollowThePointerOnlyWhileTheBoxIsTicked) {
   EXPECT_EQ(open.TextOf(Template::kSampledGreenEdit.id), L"60");
 }
 
+// Ctrl+arrow in any control moves the pick point one pixel while the view is live; a plain
+// arrow stays the control's, and with the box unticked nothing moves.
+TEST(Win32DialogTest, CtrlArrowsNudgeThePickPointWhileTheViewIsLive) {
+  DialogUnderTest open(3);
+  const HWND name = open.Item(Template::kNameEdit.id);
+  open.screen.cursor = {30, 40};
+  open.KeyWith(VK_CONTROL, name, VK_RIGHT);
+  EXPECT_EQ(open.screen.cursor, (velmora::PixelPoint{31, 40}));
+  EXPECT_EQ(open.TextOf(Template::kSampledRedEdit.id), L"31");
+  open.KeyWith(VK_CONTROL, open.Item(Template::kAddButton.id), VK_UP);
+  EXPECT_EQ(open.TextOf(Template::kSampledGreenEdit.id), L"39");
+  open.Key(name, VK_RIGHT);
+  EXPECT_EQ(open.screen.cursor, (velmora::PixelPoint{31, 39}));
+  open.Click(Template::kSamplerCheck.id);
+  open.KeyWith(VK_CONTROL, name, VK_RIGHT);
+  EXPECT_EQ(open.screen.cursor, (velmora::PixelPoint{31, 39}));
+}
+
 // A monitor left of and above the main one has negative desktop coordinates; the square around a
 // pointer near the corner shows it, the main monitor and, between them, black.
 TEST(Win32DialogTest, TheSamplerShowsAMonitorLeftOfAndAboveTheMainOne) {

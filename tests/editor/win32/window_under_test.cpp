@@ -30,6 +30,12 @@ bool FakeScreen::ReadPixels(const velmora::PixelRect& area, std::span<ColorValue
   return true;
 }
 
+bool FakeScreen::MovePointerBy(int dx, int dy) {
+  cursor.x += dx;
+  cursor.y += dy;
+  return true;
+}
+
 ColorValue FakeScreen::ColorAt(int x, int y) {
   return MakeColorValue(x & 0xFF, y & 0xFF, 90);
 }

@@ -24,6 +24,8 @@ class FakeScreen : public velmora::ScreenSource {
  public:
   std::optional<velmora::DesktopLayout> ReadLayout() override;
   bool ReadPixels(const velmora::PixelRect& area, std::span<velmora::ColorValue> pixels) override;
+  // Moves `cursor`, as the desktop's source moves the system's.
+  bool MovePointerBy(int dx, int dy) override;
   static velmora::ColorValue ColorAt(int x, int y);
 
   velmora::PixelPoint cursor{100, 100};
