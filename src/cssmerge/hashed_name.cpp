@@ -59,7 +59,7 @@ bool NamesHashedOutput(const HashedOutputName& name, std::string_view path) {
   return true;
 }
 
-std::string SourceMapPathFor(std::string_view outputPath) {
+std::string UnhashedOutputPath(std::string_view outputPath) {
   std::string path(outputPath);
   const std::size_t nameStart = FileNameStart(path);
   const std::size_t placeholder = path.find(kHashPlaceholder, nameStart);
@@ -70,7 +70,11 @@ std::string SourceMapPathFor(std::string_view outputPath) {
       --from;
     path.erase(from, placeholder + kHashPlaceholder.size() - from);
   }
-  return path + ".map";
+  return path;
+}
+
+std::string SourceMapPathFor(std::string_view outputPath) {
+  return UnhashedOutputPath(outputPath) + ".map";
 }
 
 }  // namespace quorlin

@@ -30,8 +30,12 @@ std::string HashedOutputPath(const HashedOutputName& name, std::string_view hash
 // paths compared as FoldedPath compares them.
 bool NamesHashedOutput(const HashedOutputName& name, std::string_view path);
 
-// The source map's path for `outputPath` as given: the path with "[hash]" dropped, together with
-// a ".", "-" or "_" just before it, and ".map" appended, so that it does not depend on the hash.
+// `outputPath` as given with "[hash]" dropped, together with a ".", "-" or "_" just before it: the
+// name from which the files beside the output are named, so that their names do not depend on
+// the hash.
+std::string UnhashedOutputPath(std::string_view outputPath);
+
+// The source map's path for `outputPath` as given: UnhashedOutputPath with ".map" appended.
 std::string SourceMapPathFor(std::string_view outputPath);
 
 }  // namespace quorlin

@@ -47,12 +47,19 @@ struct MainDialogTemplate {
   static constexpr TemplateControl kHtmlList{1008, "", {13, 164, 298, 82}};
   static constexpr TemplateControl kAddHtmlButton{1009, "Add...", {316, 164, 41, 18}};
   static constexpr TemplateControl kRemoveHtmlButton{1010, "Remove", {316, 185, 41, 18}};
+  // The output's further options lie in the free strip under the frames, beside Merge and Exit:
+  // the two that change the output's files on the left, the report on the right.
+  static constexpr TemplateControl kSourceMapBox{1012, "Write source map", {7, 261, 110, 10}};
+  static constexpr TemplateControl kHashNameBox{1013, "Hash output name", {7, 273, 110, 10}};
+  static constexpr TemplateControl kReportDropsBox{
+      1014, "Report dropped rules", {246, 268, 116, 10}};
 
   // Every control in the template's order, which is also the order of the Tab key.
-  static constexpr std::array<TemplateControl, 14> kControls{
-      kMergeButton,     kExitButton,  kCssFrame,      kCssList,          kAddCssButton,
-      kRemoveCssButton, kOutputFrame, kOutputBox,     kKeepStructureBox, kBrowseButton,
-      kHtmlFrame,       kHtmlList,    kAddHtmlButton, kRemoveHtmlButton};
+  static constexpr std::array<TemplateControl, 17> kControls{
+      kMergeButton,     kExitButton,    kCssFrame,      kCssList,          kAddCssButton,
+      kRemoveCssButton, kOutputFrame,   kOutputBox,     kKeepStructureBox, kBrowseButton,
+      kHtmlFrame,       kHtmlList,      kAddHtmlButton, kRemoveHtmlButton, kSourceMapBox,
+      kHashNameBox,     kReportDropsBox};
 };
 
 // Template 103, the progress window.

@@ -54,6 +54,20 @@ bool MainDialogController::DragOffersFiles(FileListKind kind,
   return false;
 }
 
+MergeInput MainDialogController::MergeInputFor(MainDialogValues values) {
+  MergeInput input;
+  input.cssPaths = std::move(values.cssPaths);
+  input.htmlPaths = std::move(values.htmlPaths);
+  input.outputText = std::move(values.outputText);
+  const MergeOptionBoxes& boxes = values.boxes;
+  input.mergeMode = boxes.keepStructure ? MergeMode::KeepStructure : MergeMode::CutAtBraces;
+  input.outputOptions.sourceMap = boxes.sourceMap;
+  input.outputOptions.hashName = boxes.hashName;
+  input.outputOptions.reportDrops = boxes.reportDrops;
+  input.dropReportBesideOutput = boxes.reportDrops;
+  return input;
+}
+
 MergeOutcome MainDialogController::Merge(MergeState& state, const MergeInput& input,
                                          MergeRunFrontEnd& frontEnd) {
   if (running_)

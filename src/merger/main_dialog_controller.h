@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "merger/main_dialog_rules.h"
@@ -12,6 +13,27 @@
 #include "merger/merger_user.h"
 
 namespace quorlin {
+
+// The main dialog's check boxes, each kept with the stored lists (StoredLists).
+struct MergeOptionBoxes {
+  // "Keep CSS structure": the keep-structure merge mode.
+  bool keepStructure = false;
+  // "Write source map": OUTPUT.map beside the output, named by the output's closing comment.
+  bool sourceMap = false;
+  // "Hash output name": the output named by its hash, and the pages pointed at that name.
+  bool hashName = false;
+  // "Report dropped rules": the count line after step 3 and OUTPUT.drops.txt.
+  bool reportDrops = false;
+};
+
+// What the main dialog holds when Merge is pressed: its lists top to bottom, its output text as
+// typed and its check boxes.
+struct MainDialogValues {
+  std::vector<std::string> cssPaths;
+  std::vector<std::string> htmlPaths;
+  std::string outputText;
+  MergeOptionBoxes boxes;
+};
 
 class MainDialogController {
  public:
@@ -39,9 +61,18 @@ class MainDialogController {
   // "...": the path that the output chooser gave; empty when the user cancelled.
   std::string ChooseOutput() { return user_.PickOutputFile(); }
 
+  // The run that Merge starts for the dialog's values: the boxes select the merge mode and the
+  // output options, and a drop report goes to the log and beside the output
+  // (MergeInput::dropReportBesideOutput). Relative paths are used as given.
+  static MergeInput MergeInputFor(MainDialogValues values);
+
   // Merge: runs RunMergeSteps unless a run is under way, and shows a refusal's message once the
   // run has returned. While it runs, Running() is true, also when the run is left early.
   MergeOutcome Merge(MergeState& state, const MergeInput& input, MergeRunFrontEnd& frontEnd);
+  // Merge as the windows call it: the run of MergeInputFor.
+  MergeOutcome Merge(MergeState& state, MainDialogValues values, MergeRunFrontEnd& frontEnd) {
+    return Merge(state, MergeInputFor(std::move(values)), frontEnd);
+  }
 
   bool Running() const { return running_; }
 

@@ -6,6 +6,7 @@
 #include "cssmerge/css_output.h"
 #include "cssmerge/css_reading.h"
 #include "cssmerge/file_paths.h"
+#include "cssmerge/hashed_name.h"
 #include "files/file_system.h"
 #include "htmllinks/html_links.h"
 
@@ -34,7 +35,21 @@ void LetGoOfRunData(MergeState& state) {
   std::vector<StyleSheet>().swap(state.sheets);
 }
 
+// Logs the report's count line and saves the whole report at `path`, under the count line: the
+// log says where the report went, or that it could not be saved. True when it was saved.
+bool LogAndSaveDropReport(const DropReport& report, const std::string& path, ProgressLog& log) {
+  log.AppendLogLine(DropCountLine(report));
+  const bool saved = SaveWholeFile(path, DropReportText(report));
+  log.AppendLogLine("  Report: " + path + (saved ? "" : " -> Error on saving."));
+  log.AppendLogLine("");
+  return saved;
+}
+
 }  // namespace
+
+std::string DropReportPathFor(std::string_view outputPath) {
+  return UnhashedOutputPath(outputPath) + ".drops.txt";
+}
 
 MergeRefusal CheckMergeInput(const MergeInput& input) {
   if (input.cssPaths.size() < 2)
@@ -65,14 +80,20 @@ MergeOutcome RunMergeSteps(MergeState& state, const MergeInput& input, MergeRunF
   ProgressLog& log = frontEnd.BeginRun();
   try {
     state.outputPath = FromFolder(input.currentFolder, Trim(input.outputText));
+    // Taken before step 3, which may give the output a hashed name.
+    const std::string dropReportPath = DropReportPathFor(state.outputPath);
     state.mergeMode = input.mergeMode;
     state.outputOptions = input.outputOptions;
     const auto saved = [&] {
       if (!SaveMergedCss(state, log))
         return false;
       outcome.outputPath = state.outputPath;
-      if (input.outputOptions.reportDrops)
-        outcome.dropReport = ReportDrops(state);
+      if (!input.outputOptions.reportDrops)
+        return true;
+      outcome.dropReport = ReportDrops(state);
+      if (input.dropReportBesideOutput)
+        outcome.dropReportNotSaved =
+            !LogAndSaveDropReport(*outcome.dropReport, dropReportPath, log);
       return true;
     };
     outcome.stepsSucceeded =

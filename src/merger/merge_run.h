@@ -54,7 +54,15 @@ struct MergeInput {
   // The code page of HTML pages that are not UTF-8 (the system's ANSI code page on Windows);
   // nothing: pages are bytes, compared with the paths as they are (ModifyHtmlPage).
   const lumen::TextCodePage* htmlCodePage = nullptr;
+  // With outputOptions.reportDrops, as a window shows a report: right after step 3 the log gets
+  // the report's count line (DropCountLine) and the whole report is saved beside the output, at
+  // DropReportPathFor. Off, the report is left to the caller and the log is the steps' alone.
+  bool dropReportBesideOutput = false;
 };
+
+// Where a window saves the drop report of a run whose output text, trimmed and taken from the
+// current folder, is `outputPath`: OUTPUT.drops.txt, named from UnhashedOutputPath.
+std::string DropReportPathFor(std::string_view outputPath);
 
 // How a run ended.
 struct MergeOutcome {
@@ -72,10 +80,13 @@ struct MergeOutcome {
   // The output file's path as step 3 wrote it (the hashed name, with outputOptions.hashName);
   // empty when step 3 did not save it.
   std::string outputPath;
+  // With dropReportBesideOutput: the report could not be saved; the log says so.
+  bool dropReportNotSaved = false;
 
   bool Refused() const { return refusal != MergeRefusal::None; }
-  // Everything the run was to do is done: every step succeeded and every changed page was saved.
-  bool Succeeded() const { return stepsSucceeded && pagesNotSaved == 0; }
+  // Everything the run was to do is done: every step succeeded, every changed page was saved and
+  // so was a drop report that the run was to save.
+  bool Succeeded() const { return stepsSucceeded && pagesNotSaved == 0 && !dropReportNotSaved; }
 };
 
 // What a front-end shows of a run that was not refused; its two calls bracket the steps.
@@ -99,7 +110,8 @@ class MergeRunFrontEnd {
 // 3. Sets the state's outputPath to the trimmed output text and its mergeMode and outputOptions to
 //    the input's, takes relative paths from `currentFolder`, and runs ReadCssFiles, MergeCssFiles,
 //    SaveMergedCss, ReadHtmlFiles and ModifyHtmlFiles, each only while every step before it
-//    succeeded; the drop report, when asked for, is made right after SaveMergedCss succeeded.
+//    succeeded; the drop report, when asked for, is made right after SaveMergedCss succeeded and,
+//    with dropReportBesideOutput, logged and saved there (a failed save ends no step).
 // 4. When memory runs out (std::bad_alloc) anywhere in step 3, stops there, appends a line that
 //    says so to the log and lets go of the state's data.
 // 5. Sets the bar to 100 and refreshes the log, also after a failed step or running out of

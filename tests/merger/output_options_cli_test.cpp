@@ -101,17 +101,20 @@ TEST_F(OutputOptionsCliTest, APlaceholderTakesTheHashAndTheMapKeepsThePlainName)
 
 TEST_F(OutputOptionsCliTest, TheDropReportGoesToItsFileOrAfterTheLog) {
   ASSERT_EQ(Run({"--report-drops", "drops.txt"}), kMergeSucceeded);
-  const std::string report = Shown("css/b.css") + ":1: changes the page: a (kept: " +
-                             Shown("css/a.css") + ":1)\n" +
+  const std::string report = Shown("css/b.css") +
+                             ":1: changes the page: a (kept: " + Shown("css/a.css") + ":1)\n" +
                              "Dropped rules: 1 (1 change the page, 0 may change the page, 0 no "
                              "change)\n";
   EXPECT_EQ(ReadBytes(folder_ / "drops.txt"), report);
   const std::string log = out_.str();
   ASSERT_EQ(Run({"--report-drops=-"}), kMergeSucceeded);
   EXPECT_TRUE(out_.str().ends_with("--------\n" + report)) << out_.str();
-  // Without the options the run writes what it always wrote.
+  // Without the options the run writes what it always wrote; the report's count line is the
+  // report's own, not the log's, and nothing is saved beside the output.
   EXPECT_EQ(ReadBytes(folder_ / "dist/all.css"), "a{color:red}b{color:blue}");
   EXPECT_EQ(log.find("Source map"), std::string::npos);
+  EXPECT_EQ(log.find("Dropped rules"), std::string::npos);
+  EXPECT_EQ(DistNames(), std::vector<std::string>{"all.css"});
 }
 
 TEST_F(OutputOptionsCliTest, SourceMapContentsNeedsTheSourceMap) {

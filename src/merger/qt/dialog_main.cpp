@@ -64,6 +64,13 @@ QPushButton* MakeButton(const TemplateControl& control, const QString& name, QWi
   return button;
 }
 
+QCheckBox* MakeCheckBox(const TemplateControl& control, const QString& name, QWidget* parent) {
+  auto* box = new QCheckBox(FromUtf8(control.text), parent);
+  box->setObjectName(name);
+  box->setGeometry(DialogUnitsToPixels(control.rect));
+  return box;
+}
+
 void MakeFrame(const TemplateControl& control, const QString& name, QWidget* parent) {
   auto* frame = new QGroupBox(FromUtf8(control.text), parent);
   frame->setObjectName(name);
@@ -150,9 +157,8 @@ CDialogMain::CDialogMain(QSettings& settings, MergerUser& user, QWidget* parent)
   outputBox_ = new QLineEdit(this);
   outputBox_->setObjectName(QStringLiteral("outputBox"));
   outputBox_->setGeometry(DialogUnitsToPixels(Main::kOutputBox.rect));
-  keepStructureBox_ = new QCheckBox(FromUtf8(Main::kKeepStructureBox.text), this);
-  keepStructureBox_->setObjectName(QStringLiteral("keepStructureBox"));
-  keepStructureBox_->setGeometry(DialogUnitsToPixels(Main::kKeepStructureBox.rect));
+  keepStructureBox_ =
+      MakeCheckBox(Main::kKeepStructureBox, QStringLiteral("keepStructureBox"), this);
   QPushButton* browseButton = MakeButton(Main::kBrowseButton, QStringLiteral("browseButton"), this);
 
   MakeFrame(Main::kHtmlFrame, QStringLiteral("htmlFrame"), this);
@@ -161,6 +167,9 @@ CDialogMain::CDialogMain(QSettings& settings, MergerUser& user, QWidget* parent)
       MakeButton(Main::kAddHtmlButton, QStringLiteral("addHtmlButton"), this);
   QPushButton* removeHtmlButton =
       MakeButton(Main::kRemoveHtmlButton, QStringLiteral("removeHtmlButton"), this);
+  sourceMapBox_ = MakeCheckBox(Main::kSourceMapBox, QStringLiteral("sourceMapBox"), this);
+  hashNameBox_ = MakeCheckBox(Main::kHashNameBox, QStringLiteral("hashNameBox"), this);
+  reportDropsBox_ = MakeCheckBox(Main::kReportDropsBox, QStringLiteral("reportDropsBox"), this);
 
   connect(mergeButton, &QPushButton::clicked, this, &CDialogMain::OnMerge);
   connect(exitButton, &QPushButton::clicked, this, &CDialogMain::OnExit);
@@ -205,14 +214,10 @@ CDialogMain::~CDialogMain() {
 }
 
 void CDialogMain::RunMerge() {
-  controller_.Merge(
-      mergeState_,
-      {ListPaths(*cssList_),
-       ListPaths(*htmlList_),
-       QFile::encodeName(outputBox_->text()).toStdString(),
-       {},
-       keepStructureBox_->isChecked() ? MergeMode::KeepStructure : MergeMode::CutAtBraces},
-      *this);
+  controller_.Merge(mergeState_,
+                    MainDialogValues{ListPaths(*cssList_), ListPaths(*htmlList_),
+                                     QFile::encodeName(outputBox_->text()).toStdString(), Boxes()},
+                    *this);
   if (controller_.TakeWaitingCloseRequest()) {
     QMetaObject::invokeMethod(this, &CDialogMain::OnExit, Qt::QueuedConnection);
   }
@@ -323,6 +328,14 @@ void CDialogMain::LoadSettings() {
   outputBox_->setText(FromUtf8(stored.outputPath));
   keepStructureBox_->setChecked(stored.keepStructure);
   loadList(htmlList_, stored.htmlFiles);
+  sourceMapBox_->setChecked(stored.sourceMap);
+  hashNameBox_->setChecked(stored.hashName);
+  reportDropsBox_->setChecked(stored.reportDrops);
+}
+
+MergeOptionBoxes CDialogMain::Boxes() const {
+  return {keepStructureBox_->isChecked(), sourceMapBox_->isChecked(), hashNameBox_->isChecked(),
+          reportDropsBox_->isChecked()};
 }
 
 void CDialogMain::SaveSettings() {
@@ -334,8 +347,9 @@ void CDialogMain::SaveSettings() {
     return texts;
   };
   QtSettingsStore store(settings_);
+  const MergeOptionBoxes boxes = Boxes();
   SaveStoredLists(store, {entries(cssList_), ToUtf8(outputBox_->text()), entries(htmlList_),
-                          keepStructureBox_->isChecked()});
+                          boxes.keepStructure, boxes.sourceMap, boxes.hashName, boxes.reportDrops});
   settings_.sync();
 }
 

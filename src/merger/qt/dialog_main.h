@@ -31,15 +31,15 @@ class CDialogMain : public QDialog, private MergeRunFrontEnd {
   Q_OBJECT
 
  public:
-  // Loads the lists, the output path and the merge mode from `settings`, which must outlive the
+  // Loads the lists, the output path and the check boxes from `settings`, which must outlive the
   // dialog; every question and file choice goes through `user`.
   CDialogMain(QSettings& settings, MergerUser& user, QWidget* parent = nullptr);
-  // Destroys the progress window and writes the lists, the output path and the merge mode to the
+  // Destroys the progress window and writes the lists, the output path and the check boxes to the
   // settings, so they are saved once whichever way the dialog was closed.
   ~CDialogMain() override;
 
-  // One press of Merge: hands the lists top to bottom, the output box's text and the mode that
-  // the "Keep CSS structure" box selects to RunMergeSteps. A refused run shows its message; a run
+  // One press of Merge: hands the lists top to bottom, the output box's text and the check boxes
+  // to the controller's Merge. A refused run shows its message; a run
   // that starts shows the progress window (made on first use) with OK disabled until the run ends.
   // Failures, running out of memory included, are told by the log alone.
   void RunMerge();
@@ -72,6 +72,7 @@ class CDialogMain : public QDialog, private MergeRunFrontEnd {
   void PlaceFirstWindow();
   void LoadSettings();
   void SaveSettings();
+  MergeOptionBoxes Boxes() const;
 
   ProgressLog& BeginRun() override;
   void EndRun() override;
@@ -87,6 +88,9 @@ class CDialogMain : public QDialog, private MergeRunFrontEnd {
   QLineEdit* outputBox_;
   QCheckBox* keepStructureBox_;
   CFileList* htmlList_;
+  QCheckBox* sourceMapBox_;
+  QCheckBox* hashNameBox_;
+  QCheckBox* reportDropsBox_;
 };
 
 // The program's icon in its drawn sizes.

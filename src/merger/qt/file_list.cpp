@@ -8,6 +8,11 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <string>
+#include <vector>
+
+#include "merger/main_dialog_controller.h"
+
 namespace quorlin {
 
 CFileList::CFileList(FileListKind kind, QWidget* parent) : QListWidget(parent), kind_(kind) {
@@ -31,9 +36,21 @@ QStringList CFileList::AcceptedFiles(const QMimeData* data) const {
   return paths;
 }
 
+bool CFileList::OffersFiles(const QMimeData* data) const {
+  std::vector<std::string> paths;
+  if (data != nullptr && data->hasUrls()) {
+    for (const QUrl& url : data->urls()) {
+      if (url.isLocalFile()) {
+        paths.push_back(QFile::encodeName(url.toLocalFile()).toStdString());
+      }
+    }
+  }
+  return MainDialogController::DragOffersFiles(kind_, paths);
+}
+
 // A drag that carries nothing this list takes is refused, so the cursor says so before the drop.
 void CFileList::dragEnterEvent(QDragEnterEvent* event) {
-  if (AcceptedFiles(event->mimeData()).isEmpty()) {
+  if (!OffersFiles(event->mimeData())) {
     event->ignore();
     return;
   }
@@ -41,7 +58,7 @@ void CFileList::dragEnterEvent(QDragEnterEvent* event) {
 }
 
 void CFileList::dragMoveEvent(QDragMoveEvent* event) {
-  if (AcceptedFiles(event->mimeData()).isEmpty()) {
+  if (!OffersFiles(event->mimeData())) {
     event->ignore();
     return;
   }

@@ -39,6 +39,10 @@ class CFileList : public QListWidget {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  // Whether a drag of `data` is taken: the rule that Quorlin.exe's lists apply as well
+  // (MainDialogController::DragOffersFiles).
+  bool OffersFiles(const QMimeData* data) const;
+
   FileListKind kind_;
 };
 

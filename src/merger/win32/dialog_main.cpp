@@ -1,7 +1,7 @@
 #include "merger/win32/dialog_main.h"
 
 #include <commctrl.h>
-#include <shellapi.h>
+#include <ole2.h>
 
 #include <vector>
 
@@ -9,6 +9,7 @@
 #include "merger/dialog_templates.h"
 #include "merger/stored_lists.h"
 #include "merger/win32/dialog_progress.h"
+#include "merger/win32/file_drop_target.h"
 #include "merger/win32/merger_user.h"
 #include "merger/win32/registry_settings.h"
 #include "merger/win32/window_text.h"
@@ -52,6 +53,10 @@ void PlaceFirstWindow(HWND window) {
                                              frame.right - frame.left, frame.bottom - frame.top);
   SetWindowPos(window, nullptr, topLeft.x, topLeft.y, 0, 0,
                SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+void Check(HWND dialog, const TemplateControl& box, bool checked) {
+  CheckDlgButton(dialog, box.id, checked ? BST_CHECKED : BST_UNCHECKED);
 }
 
 bool KeyDown(int key) {
@@ -102,20 +107,20 @@ void CDialogMain::OnDpiChanged() {
 INT_PTR CDialogMain::OnInitDialog() {
   SetIcons();
   PlaceFirstWindow(Window());
-  for (FileListKind kind : {FileListKind::Css, FileListKind::Html}) {
-    HWND list = List(kind);
-    SetWindowSubclass(list, FileListProc, 0, reinterpret_cast<DWORD_PTR>(this));
-    DragAcceptFiles(list, TRUE);
-  }
+  for (FileListKind kind : {FileListKind::Css, FileListKind::Html})
+    SetWindowSubclass(List(kind), FileListProc, 0, reinterpret_cast<DWORD_PTR>(this));
+  RegisterDropTargets();
   RegistrySettingsStore store(settings_);
   const StoredLists stored = LoadStoredLists(store);
   for (const std::string& entry : stored.cssFiles)
     AddSorted(List(FileListKind::Css), entry);
   SetWindowTextUtf8(GetDlgItem(Window(), Main::kOutputBox.id), stored.outputPath);
-  CheckDlgButton(Window(), Main::kKeepStructureBox.id,
-                 stored.keepStructure ? BST_CHECKED : BST_UNCHECKED);
+  Check(Window(), Main::kKeepStructureBox, stored.keepStructure);
   for (const std::string& entry : stored.htmlFiles)
     AddSorted(List(FileListKind::Html), entry);
+  Check(Window(), Main::kSourceMapBox, stored.sourceMap);
+  Check(Window(), Main::kHashNameBox, stored.hashName);
+  Check(Window(), Main::kReportDropsBox, stored.reportDrops);
   return TRUE;
 }
 
@@ -145,11 +150,17 @@ void CDialogMain::OnCommand(int id) {
 // The settings are written here alone, so that they are saved once whichever way the dialog was
 // closed.
 void CDialogMain::OnDestroy() {
+  for (FileListKind kind : {FileListKind::Css, FileListKind::Html})
+    RevokeDragDrop(List(kind));
+  for (auto& target : dropTargets_)
+    target.Reset();
   progress_.reset();
   RegistrySettingsStore store(settings_);
+  const MergeOptionBoxes boxes = Boxes();
   SaveStoredLists(store, {ListBoxEntries(List(FileListKind::Css)),
                           WindowTextUtf8(GetDlgItem(Window(), Main::kOutputBox.id)),
-                          ListBoxEntries(List(FileListKind::Html)), KeepStructure()});
+                          ListBoxEntries(List(FileListKind::Html)), boxes.keepStructure,
+                          boxes.sourceMap, boxes.hashName, boxes.reportDrops});
 }
 
 // Minimised, the dialog shows the program's icon in the middle of its client area.
@@ -196,16 +207,12 @@ void CDialogMain::OnChooseOutput() {
 }
 
 void CDialogMain::OnMerge() {
-  controller_.Merge(mergeState_,
-                    {ListBoxEntries(List(FileListKind::Css)),
-                     ListBoxEntries(List(FileListKind::Html)),
-                     WindowTextUtf8(GetDlgItem(Window(), Main::kOutputBox.id)),
-                     {},
-                     KeepStructure() ? MergeMode::KeepStructure : MergeMode::CutAtBraces,
-                     {},
-                     // Pages that are not UTF-8 were saved in the system's code page.
-                     &lumen::AnsiCodePage()},
-                    *this);
+  MergeInput input = MainDialogController::MergeInputFor(
+      {ListBoxEntries(List(FileListKind::Css)), ListBoxEntries(List(FileListKind::Html)),
+       WindowTextUtf8(GetDlgItem(Window(), Main::kOutputBox.id)), Boxes()});
+  // Pages that are not UTF-8 were saved in the system's code page.
+  input.htmlCodePage = &lumen::AnsiCodePage();
+  controller_.Merge(mergeState_, input, *this);
   if (controller_.TakeWaitingCloseRequest()) {
     PostMessageW(Window(), WM_COMMAND, MAKEWPARAM(Main::kExitButton.id, BN_CLICKED), 0);
   }
@@ -224,19 +231,29 @@ HWND CDialogMain::List(FileListKind kind) const {
   return GetDlgItem(Window(), kind == FileListKind::Css ? Main::kCssList.id : Main::kHtmlList.id);
 }
 
-bool CDialogMain::KeepStructure() const {
-  return IsDlgButtonChecked(Window(), Main::kKeepStructureBox.id) == BST_CHECKED;
+bool CDialogMain::Checked(const TemplateControl& box) const {
+  return IsDlgButtonChecked(Window(), box.id) == BST_CHECKED;
 }
 
-void CDialogMain::OnDroppedFiles(FileListKind kind, HDROP drop) {
-  std::vector<std::string> dropped;
-  const UINT count = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
-  for (UINT i = 0; i < count; ++i) {
-    std::wstring path(DragQueryFileW(drop, i, nullptr, 0) + 1, L'\0');
-    path.resize(DragQueryFileW(drop, i, path.data(), static_cast<UINT>(path.size())));
-    dropped.push_back(lumen::Utf8FromWide(path));
+MergeOptionBoxes CDialogMain::Boxes() const {
+  return {Checked(Main::kKeepStructureBox), Checked(Main::kSourceMapBox),
+          Checked(Main::kHashNameBox), Checked(Main::kReportDropsBox)};
+}
+
+void CDialogMain::RegisterDropTargets() {
+  for (FileListKind kind : {FileListKind::Css, FileListKind::Html}) {
+    lumen::ComPointer<FileDropTarget>& target = dropTargets_[kind == FileListKind::Css ? 0 : 1];
+    *target.Out() = FileDropTarget::Create(
+        [kind](const FileDropTarget::Paths& paths) {
+          return MainDialogController::DragOffersFiles(kind, paths);
+        },
+        [this, kind](const FileDropTarget::Paths& paths) { OnDroppedFiles(kind, paths); });
+    RegisterDragDrop(List(kind), target.Get());
   }
-  DragFinish(drop);
+}
+
+// A run works on copies of the lists, so that the lists may change under it.
+void CDialogMain::OnDroppedFiles(FileListKind kind, const std::vector<std::string>& dropped) {
   HWND list = List(kind);
   for (const std::string& path :
        MainDialogController::DroppedFilesToAdd(kind, ListBoxEntries(list), dropped))
@@ -271,16 +288,11 @@ LRESULT CALLBACK CDialogMain::FileListProc(HWND list, UINT message, WPARAM wPara
   return DefSubclassProc(list, message, wParam, lParam);
 }
 
-// A run works on copies of the lists, so that the lists may change under it.
 bool CDialogMain::HandleFileListMessage(FileListKind kind, UINT message, WPARAM wParam) {
   // The plain key only, as on the keypad with Num Lock off.
   if (message == WM_KEYDOWN && wParam == VK_DELETE && !KeyDown(VK_SHIFT) && !KeyDown(VK_CONTROL) &&
       !KeyDown(VK_MENU)) {
     OnRemove(kind);
-    return true;
-  }
-  if (message == WM_DROPFILES) {
-    OnDroppedFiles(kind, reinterpret_cast<HDROP>(wParam));
     return true;
   }
   return false;

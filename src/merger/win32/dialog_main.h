@@ -4,19 +4,23 @@
 
 #include <windows.h>
 
+#include <array>
 #include <memory>
 #include <string>
 
 #include "cssmerge/style_sheet.h"
+#include "merger/dialog_templates.h"
 #include "merger/main_dialog_controller.h"
 #include "merger/main_dialog_rules.h"
 #include "merger/merge_run.h"
+#include "winui/com_pointer.h"
 #include "winui/dialog_window.h"
 #include "winui/gdi_objects.h"
 
 namespace quorlin {
 
 class CDialogProgress;
+class FileDropTarget;
 class MergerUser;
 
 class CDialogMain : public lumen::DialogWindow, private MergeRunFrontEnd {
@@ -42,7 +46,7 @@ class CDialogMain : public lumen::DialogWindow, private MergeRunFrontEnd {
   bool PreTranslateMessage(MSG& message) override;
   // The icons in the sizes of the new DPI; the dialog manager moves and scales the controls.
   void OnDpiChanged() override;
-  // The list's own handling of the Delete key and of files dropped on it; false for the rest.
+  // The list's own handling of the Delete key; false for the rest.
   bool HandleFileListMessage(FileListKind kind, UINT message, WPARAM wParam);
 
   void OnCommand(int id);
@@ -51,16 +55,20 @@ class CDialogMain : public lumen::DialogWindow, private MergeRunFrontEnd {
   void OnAddFile(FileListKind kind);
   void OnRemove(FileListKind kind);
   void OnChooseOutput();
-  // One press of Merge: hands the lists top to bottom, the output box's text and the mode that
-  // the "Keep CSS structure" box selects to RunMergeSteps. A refused run shows its message; a run
+  // One press of Merge: hands the lists top to bottom, the output box's text and the check boxes
+  // to the controller's Merge. A refused run shows its message; a run
   // that starts shows the progress window (made on first use) with OK disabled until the run ends.
   // Failures, running out of memory included, are told by the log alone.
   void OnMerge();
   void OnExit();
 
   HWND List(FileListKind kind) const;
-  bool KeepStructure() const;
-  void OnDroppedFiles(FileListKind kind, HDROP drop);
+  bool Checked(const TemplateControl& box) const;
+  MergeOptionBoxes Boxes() const;
+  // Each list's drop target, registered with OLE (which must be initialised on the thread) and
+  // revoked at WM_DESTROY: a drag that the list would take none of is refused before the drop.
+  void RegisterDropTargets();
+  void OnDroppedFiles(FileListKind kind, const std::vector<std::string>& dropped);
   // The program's icon in the sizes of the window's screen.
   void SetIcons();
 
@@ -75,6 +83,7 @@ class CDialogMain : public lumen::DialogWindow, private MergeRunFrontEnd {
   lumen::WindowIcons icons_;
   MergeState mergeState_;
   std::unique_ptr<CDialogProgress> progress_;
+  std::array<lumen::ComPointer<FileDropTarget>, 2> dropTargets_;
 };
 
 }  // namespace quorlin

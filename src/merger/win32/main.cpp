@@ -2,7 +2,7 @@
 #include <windows.h>
 
 #include <commctrl.h>
-#include <objbase.h>
+#include <ole2.h>
 
 #include "merger/win32/dialog_main.h"
 #include "merger/win32/merger_user.h"
@@ -19,8 +19,8 @@ class CMainApp {
     // The progress bar and the visual styles of the common controls, version 6 by the manifest.
     const INITCOMMONCONTROLSEX controls{sizeof(INITCOMMONCONTROLSEX), ICC_WIN95_CLASSES};
     InitCommonControlsEx(&controls);
-    // The file choosers are COM objects of the shell.
-    const HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    // The file choosers are COM objects of the shell, and the lists take drags through OLE.
+    const HRESULT ole = OleInitialize(nullptr);
     HKEY settings = OpenProgramSettingsKey();
     {
       DesktopMergerUser user;
@@ -32,8 +32,8 @@ class CMainApp {
     }
     if (settings != nullptr)
       RegCloseKey(settings);
-    if (SUCCEEDED(com))
-      CoUninitialize();
+    if (SUCCEEDED(ole))
+      OleUninitialize();
     return 0;
   }
 

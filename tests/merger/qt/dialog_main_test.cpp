@@ -155,6 +155,12 @@ class DialogMainTest : public QObject {
                               << "Add..." << QRect(474, 267, 62, 29);
     QTest::newRow("Remove HTML") << "removeHtmlButton"
                                  << "Remove" << QRect(474, 301, 62, 29);
+    QTest::newRow("source map") << "sourceMapBox"
+                                << "Write source map" << QRect(11, 424, 165, 16);
+    QTest::newRow("hash name") << "hashNameBox"
+                               << "Hash output name" << QRect(11, 444, 165, 16);
+    QTest::newRow("drop report") << "reportDropsBox"
+                                 << "Report dropped rules" << QRect(369, 436, 174, 16);
   }
 
   void layoutFollowsTheTemplate() {
@@ -306,16 +312,42 @@ class DialogMainTest : public QObject {
     QVERIFY(Entries(htmlList).contains(QStringLiteral("/h/a.html")));
   }
 
-  void keepStructureIsStoredWithTheLists() {
-    for (const bool on : {true, false}) {
-      {
-        auto dialog = MakeDialog();
-        Child<QCheckBox>(*dialog, "keepStructureBox")->setChecked(on);
+  void checkBoxesAreStoredWithTheLists_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("value");
+    QTest::newRow("keep structure") << "keepStructureBox"
+                                    << "Keep CSS Structure";
+    QTest::newRow("source map") << "sourceMapBox"
+                                << "Write Source Map";
+    QTest::newRow("hash name") << "hashNameBox"
+                               << "Hash Output Name";
+    QTest::newRow("drop report") << "reportDropsBox"
+                                 << "Report Drops";
+  }
+
+  // Each box is off at the first start, then comes back as it was left, alone.
+  void checkBoxesAreStoredWithTheLists() {
+    QFETCH(QString, box);
+    QFETCH(QString, value);
+    const QStringList boxes = {"keepStructureBox", "sourceMapBox", "hashNameBox", "reportDropsBox"};
+    const auto checked = [&boxes](const CDialogMain& dialog) {
+      QStringList on;
+      for (const QString& name : boxes) {
+        if (dialog.findChild<QCheckBox*>(name)->isChecked()) {
+          on.append(name);
+        }
       }
-      QCOMPARE(settings_->value("Keep CSS Structure").toInt(), on ? 1 : 0);
+      return on;
+    };
+    auto dialog = MakeDialog();
+    QCOMPARE(checked(*dialog), QStringList());
+    for (const bool on : {true, false}) {
+      dialog->findChild<QCheckBox*>(box)->click();
+      dialog.reset();
+      QCOMPARE(settings_->value(value).toString(), QString::number(on ? 1 : 0));
       ReopenSettings();
-      auto dialog = MakeDialog();
-      QCOMPARE(Child<QCheckBox>(*dialog, "keepStructureBox")->isChecked(), on);
+      dialog = MakeDialog();
+      QCOMPARE(checked(*dialog), on ? QStringList({box}) : QStringList());
     }
   }
 
@@ -669,6 +701,77 @@ class DialogMainTest : public QObject {
       QVERIFY(lines.contains(on ? "Merged into 4 object(s)." : "Merged into 3 object(s)."));
       QCOMPARE(ReadFile(output), on ? QByteArray("@media print{a{x}}@media print{b{z}}")
                                     : QByteArray("@media print{a{x}}b{z}"));
+    }
+  }
+
+  void mergeWritesWhatTheBoxAsks_data() {
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<QString>("outputName");
+    QTest::addColumn<QByteArray>("output");
+    // The files beside the output, and lines that follow each other in the log; "DIST/" stands
+    // for the output's folder.
+    QTest::addColumn<QStringList>("beside");
+    QTest::addColumn<QStringList>("logLines");
+    const QByteArray merged = "a{color:red}b{color:blue}";
+    QTest::newRow("source map") << "sourceMapBox"
+                                << "all.css" << merged + "\n/*# sourceMappingURL=all.css.map */"
+                                << QStringList({"all.css.map"})
+                                << QStringList({"  Source map: DIST/all.css.map"});
+    QTest::newRow("hash name") << "hashNameBox"
+                               << "all.04f03362.css" << merged << QStringList()
+                               << QStringList({"  Output file: DIST/all.04f03362.css"});
+    QTest::newRow("drop report")
+        << "reportDropsBox"
+        << "all.css" << merged << QStringList({"all.css.drops.txt"})
+        << QStringList({kSeparator, "",
+                        "Dropped rules: 1 (1 change the page, 0 may change the page, 0 no change)",
+                        "  Report: DIST/all.css.drops.txt", "",
+                        "** Reading HTML files to modify CSS path..."});
+  }
+
+  // A run with one of the output's boxes ticked writes that option's files and log lines alone,
+  // and points the page at the output.
+  void mergeWritesWhatTheBoxAsks() {
+    QFETCH(QString, box);
+    QFETCH(QString, outputName);
+    QFETCH(QByteArray, output);
+    QFETCH(QStringList, beside);
+    QFETCH(QStringList, logLines);
+    QTemporaryDir site;
+    QVERIFY(site.isValid());
+    QVERIFY(QDir(site.path()).mkpath("dist"));
+    const QString dist = site.filePath("dist");
+    QVERIFY(WriteFile(site.filePath("a.css"), "a{color:red}"));
+    QVERIFY(WriteFile(site.filePath("b.css"), "b{color:blue} a{color:green}"));
+    QVERIFY(WriteFile(site.filePath("page.html"), "<head><link href=\"a.css\"></head>"));
+    auto dialog = MakeDialog();
+    dialog->show();
+    AddThroughButton(*dialog, "addCssButton", {site.filePath("a.css"), site.filePath("b.css")});
+    AddThroughButton(*dialog, "addHtmlButton", {site.filePath("page.html")});
+    Child<QLineEdit>(*dialog, "outputBox")->setText(dist + "/all.css");
+    QTest::mouseClick(Child<QCheckBox>(*dialog, qPrintable(box)), Qt::LeftButton);
+    Child<QPushButton>(*dialog, "mergeButton")->click();
+
+    QStringList names = beside;
+    names.append(outputName);
+    names.sort();
+    QCOMPARE(QDir(dist).entryList(QDir::Files), names);
+    QCOMPARE(ReadFile(dist + "/" + outputName), output);
+    QCOMPARE(ReadFile(site.filePath("page.html")),
+             "<head><link href=\"dist/" + outputName.toUtf8() + "\"></head>");
+    const QStringList lines = LogLines(dialog->ProgressWindow());
+    logLines.replaceInStrings(QStringLiteral("DIST/"), dist + "/");
+    bool found = false;
+    for (qsizetype i = 0; i < lines.size() && !found; ++i) {
+      found = lines.mid(i, logLines.size()) == logLines;
+    }
+    QVERIFY2(found, qPrintable(lines.join('\n')));
+    if (box == QLatin1String("reportDropsBox")) {
+      QVERIFY(ReadFile(dist + "/all.css.drops.txt")
+                  .endsWith("Dropped rules: 1 (1 change the page, 0 may change the page, 0 no "
+                            "change)\n"));
+    } else {
+      QVERIFY(!lines.join('\n').contains(QStringLiteral("Dropped rules")));
     }
   }
 

@@ -6,7 +6,10 @@
 
 #include <commctrl.h>
 #include <gtest/gtest.h>
+#include <ole2.h>
 
+#include <algorithm>
+#include <array>
 #include <chrono>
 #include <filesystem>
 #include <functional>
@@ -34,6 +37,9 @@ namespace {
 using Main = MainDialogTemplate;
 using Strings = std::vector<std::string>;
 using namespace lumen_test;
+
+constexpr const char* kCountLine =
+    "Dropped rules: 1 (1 change the page, 0 may change the page, 0 no change)";
 
 template <typename Case>
 std::string CaseName(const ::testing::TestParamInfo<Case>& info) {
@@ -370,7 +376,90 @@ INSTANTIATE_TEST_SUITE_P(
                       RemoveCase{"CtrlDeleteLeavesThem", false, false, {VK_CONTROL}, false}),
     CaseName<RemoveCase>);
 
-TEST_F(Win32DialogMainTest, DroppedFilesAreAddedAsByAdd) {
+// What a file manager's drag carries: the files as CF_HDROP, or only a text. It lives on the test's
+// stack, so its references are only counted.
+class DraggedData final : public IDataObject {
+ public:
+  explicit DraggedData(Strings paths, bool asFiles = true)
+      : paths_(std::move(paths)), asFiles_(asFiles) {}
+
+  HRESULT STDMETHODCALLTYPE QueryInterface(REFIID id, void** object) override {
+    if (IsEqualIID(id, IID_IUnknown) || IsEqualIID(id, IID_IDataObject)) {
+      *object = static_cast<IDataObject*>(this);
+      AddRef();
+      return S_OK;
+    }
+    *object = nullptr;
+    return E_NOINTERFACE;
+  }
+  ULONG STDMETHODCALLTYPE AddRef() override { return ++references_; }
+  ULONG STDMETHODCALLTYPE Release() override { return --references_; }
+  HRESULT STDMETHODCALLTYPE GetData(FORMATETC* format, STGMEDIUM* medium) override {
+    if (QueryGetData(format) != S_OK)
+      return DV_E_FORMATETC;
+    medium->tymed = TYMED_HGLOBAL;
+    medium->hGlobal = MakeDrop(paths_);
+    medium->pUnkForRelease = nullptr;
+    return S_OK;
+  }
+  HRESULT STDMETHODCALLTYPE GetDataHere(FORMATETC*, STGMEDIUM*) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE QueryGetData(FORMATETC* format) override {
+    return asFiles_ && format->cfFormat == CF_HDROP && (format->tymed & TYMED_HGLOBAL)
+               ? S_OK
+               : DV_E_FORMATETC;
+  }
+  HRESULT STDMETHODCALLTYPE GetCanonicalFormatEtc(FORMATETC*, FORMATETC* out) override {
+    out->ptd = nullptr;
+    return E_NOTIMPL;
+  }
+  HRESULT STDMETHODCALLTYPE SetData(FORMATETC*, STGMEDIUM*, BOOL) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE EnumFormatEtc(DWORD, IEnumFORMATETC**) override { return E_NOTIMPL; }
+  HRESULT STDMETHODCALLTYPE DAdvise(FORMATETC*, DWORD, IAdviseSink*, DWORD*) override {
+    return OLE_E_ADVISENOTSUPPORTED;
+  }
+  HRESULT STDMETHODCALLTYPE DUnadvise(DWORD) override { return OLE_E_ADVISENOTSUPPORTED; }
+  HRESULT STDMETHODCALLTYPE EnumDAdvise(IEnumSTATDATA**) override {
+    return OLE_E_ADVISENOTSUPPORTED;
+  }
+
+  ULONG references_ = 1;
+
+ private:
+  Strings paths_;
+  bool asFiles_;
+};
+
+// The drop target that RegisterDragDrop gave the list, which OLE keeps in this property of the
+// window, as a drag over the list finds it.
+IDropTarget* DropTargetOf(HWND list) {
+  return static_cast<IDropTarget*>(GetPropW(list, L"OleDropTargetInterface"));
+}
+
+constexpr DWORD kAnyEffect = DROPEFFECT_COPY | DROPEFFECT_MOVE | DROPEFFECT_LINK;
+
+// A whole drag of `data` over `list` and its drop: the effects that the target answered to the
+// entry, the moves and the drop.
+struct DragEffects {
+  DWORD enter = 0;
+  DWORD over = 0;
+  DWORD drop = 0;
+};
+
+DragEffects DragAndDrop(HWND list, IDataObject& data, DWORD allowed = kAnyEffect) {
+  DragEffects effects{allowed, allowed, allowed};
+  IDropTarget* target = DropTargetOf(list);
+  if (target == nullptr)
+    return {};
+  const POINTL point{10, 10};
+  EXPECT_EQ(target->DragEnter(&data, MK_LBUTTON, point, &effects.enter), S_OK);
+  EXPECT_EQ(target->DragOver(MK_LBUTTON, point, &effects.over), S_OK);
+  EXPECT_EQ(target->Drop(&data, MK_LBUTTON, point, &effects.drop), S_OK);
+  return effects;
+}
+
+// The lists answer a drag with the shared rule before the drop, so that the pointer refuses a
+// drag that they would take nothing of, and add what they take as Add would.
+TEST_F(Win32DialogMainTest, DraggedFilesAreRefusedOrAddedAsByAdd) {
   const TempFolder files;
   const std::string a = files / "a.css";
   const std::string upper = files / "B.CSS";
@@ -386,19 +475,45 @@ TEST_F(Win32DialogMainTest, DroppedFilesAreAddedAsByAdd) {
   auto dialog = MakeDialog();
   HWND cssList = Control(*dialog, Main::kCssList);
   HWND htmlList = Control(*dialog, Main::kHtmlList);
+  ASSERT_NE(DropTargetOf(cssList), nullptr);
+  ASSERT_NE(DropTargetOf(htmlList), nullptr);
+  EXPECT_NE(DropTargetOf(cssList), DropTargetOf(htmlList));
   AddThroughButton(*dialog, Main::kAddCssButton, {a});
-  SendMessageW(
-      cssList, WM_DROPFILES,
-      reinterpret_cast<WPARAM>(MakeDrop({notes, a, page, upper, folder, missing, upper, other})),
-      0);
+
+  const DWORD copy = DROPEFFECT_COPY;
+  DraggedData mixed({notes, a, page, upper, folder, missing, upper, other});
+  DragEffects effects = DragAndDrop(cssList, mixed);
+  EXPECT_EQ(effects.enter, copy);
+  EXPECT_EQ(effects.over, copy);
+  EXPECT_EQ(effects.drop, copy);
   EXPECT_EQ(ListBoxEntries(cssList), (Strings{a, upper, other}));
-  SendMessageW(htmlList, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({page, a, page})), 0);
+
+  // Nothing that the CSS list takes: refused all the way, and nothing added.
+  DraggedData wrong({page, notes, folder, missing});
+  effects = DragAndDrop(cssList, wrong);
+  EXPECT_EQ(effects.enter, DWORD{DROPEFFECT_NONE});
+  EXPECT_EQ(effects.over, DWORD{DROPEFFECT_NONE});
+  EXPECT_EQ(effects.drop, DWORD{DROPEFFECT_NONE});
+  EXPECT_EQ(ListBoxEntries(cssList), (Strings{a, upper, other}));
+
+  DraggedData pages({page, a, page});
+  EXPECT_EQ(DragAndDrop(htmlList, pages).drop, copy);
   EXPECT_EQ(ListBoxEntries(htmlList), (Strings{page, page}));
-  SendMessageW(htmlList, WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({notes, a})), 0);
-  EXPECT_EQ(ListBoxEntries(htmlList).size(), 2u);
-  // The lists take files dropped from another program.
-  EXPECT_TRUE(GetWindowLongPtrW(cssList, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
-  EXPECT_TRUE(GetWindowLongPtrW(htmlList, GWL_EXSTYLE) & WS_EX_ACCEPTFILES);
+  DraggedData noPage({notes, a});
+  EXPECT_EQ(DragAndDrop(htmlList, noPage).enter, DWORD{DROPEFFECT_NONE});
+  DraggedData text({page}, false);
+  EXPECT_EQ(DragAndDrop(htmlList, text).enter, DWORD{DROPEFFECT_NONE});
+  // A source that allows only a link gets one; one that allows only a move is refused.
+  EXPECT_EQ(DragAndDrop(htmlList, pages, DROPEFFECT_LINK).drop, DWORD{DROPEFFECT_LINK});
+  EXPECT_EQ(DragAndDrop(htmlList, pages, DROPEFFECT_MOVE).enter, DWORD{DROPEFFECT_NONE});
+  EXPECT_EQ(ListBoxEntries(htmlList).size(), 4u);
+  // A drag that leaves the list drops nothing.
+  DWORD effect = kAnyEffect;
+  EXPECT_EQ(DropTargetOf(htmlList)->DragEnter(&pages, MK_LBUTTON, {1, 1}, &effect), S_OK);
+  EXPECT_EQ(DropTargetOf(htmlList)->DragLeave(), S_OK);
+  EXPECT_EQ(ListBoxEntries(htmlList).size(), 4u);
+  for (const DraggedData* data : {&mixed, &wrong, &pages, &noPage, &text})
+    EXPECT_EQ(data->references_, 1u);
 }
 
 class Win32ExitTest : public Win32DialogMainTest, public ::testing::WithParamInterface<ExitRow> {};
@@ -517,17 +632,15 @@ int BarPosition(const CDialogProgress& progress) {
 }
 
 // The box is stored with the lists, off at first, and selects the mode of each run.
-TEST_F(Win32DialogMainTest, KeepStructureBoxIsStoredAndSelectsTheMode) {
+// Storing the box is Win32StoredBoxTest's row.
+TEST_F(Win32DialogMainTest, KeepStructureBoxSelectsTheMode) {
   const TempFolder site;
   const std::string first = site / "a.css";
   const std::string second = site / "b.css";
   WriteBytes(first, "@media print{a{x}}");
   WriteBytes(second, "@media print{a{y}b{z}}");
   auto dialog = MakeDialog();
-  HWND box = Control(*dialog, Main::kKeepStructureBox);
-  EXPECT_EQ(Text(box), "Keep CSS structure");
-  EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_UNCHECKED);
-  Click(box);
+  Click(Control(*dialog, Main::kKeepStructureBox));
   AddThroughButton(*dialog, Main::kAddCssButton, {first, second});
   SetWindowTextUtf8(Control(*dialog, Main::kOutputBox), site / "out.css");
   Click(Control(*dialog, Main::kMergeButton));
@@ -535,16 +648,126 @@ TEST_F(Win32DialogMainTest, KeepStructureBoxIsStoredAndSelectsTheMode) {
   const Strings log = ListBoxEntries(dialog->ProgressWindow()->LogList());
   ASSERT_GE(log.size(), 3u);
   EXPECT_EQ(log[2], kKeepStructureLogLine);
-  Click(dialog->ProgressWindow()->OkButton());
-
-  dialog = Restart(dialog);
-  EXPECT_EQ(key_.Number(L"Keep CSS Structure"), 1u);
-  box = Control(*dialog, Main::kKeepStructureBox);
-  EXPECT_EQ(SendMessageW(box, BM_GETCHECK, 0, 0), BST_CHECKED);
-  Click(box);
-  dialog = Restart(dialog);
-  EXPECT_EQ(key_.Number(L"Keep CSS Structure"), 0u);
 }
+
+struct BoxCase {
+  const char* name;
+  TemplateControl box;
+  const wchar_t* value;
+};
+
+class Win32StoredBoxTest : public Win32DialogMainTest,
+                           public ::testing::WithParamInterface<BoxCase> {};
+
+// Each box is off at the first start, then comes back as it was left, alone.
+TEST_P(Win32StoredBoxTest, ComesBackAsItWasLeft) {
+  const BoxCase& row = GetParam();
+  const std::array<TemplateControl, 4> boxes = {Main::kKeepStructureBox, Main::kSourceMapBox,
+                                                Main::kHashNameBox, Main::kReportDropsBox};
+  const auto checked = [&boxes](const CDialogMain& dialog) {
+    std::vector<int> on;
+    for (const TemplateControl& box : boxes) {
+      if (SendMessageW(Control(dialog, box), BM_GETCHECK, 0, 0) == BST_CHECKED)
+        on.push_back(box.id);
+    }
+    return on;
+  };
+  auto dialog = MakeDialog();
+  EXPECT_EQ(Text(Control(*dialog, row.box)), row.box.text);
+  EXPECT_EQ(checked(*dialog), std::vector<int>{});
+  for (const bool on : {true, false}) {
+    Click(Control(*dialog, row.box));
+    dialog = Restart(dialog);
+    EXPECT_EQ(key_.Number(row.value), on ? 1u : 0u);
+    EXPECT_EQ(checked(*dialog), on ? std::vector<int>{row.box.id} : std::vector<int>{});
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Boxes, Win32StoredBoxTest,
+    ::testing::Values(BoxCase{"KeepStructure", Main::kKeepStructureBox, L"Keep CSS Structure"},
+                      BoxCase{"SourceMap", Main::kSourceMapBox, L"Write Source Map"},
+                      BoxCase{"HashName", Main::kHashNameBox, L"Hash Output Name"},
+                      BoxCase{"ReportDrops", Main::kReportDropsBox, L"Report Drops"}),
+    CaseName<BoxCase>);
+
+struct OptionRunCase {
+  const char* name;
+  TemplateControl box;
+  const char* outputName;
+  std::string output;
+  // The files beside the output, and lines that follow each other in the log; "DIST/" stands
+  // for the output's folder.
+  Strings beside;
+  Strings logLines;
+};
+
+class Win32OptionRunTest : public Win32DialogMainTest,
+                           public ::testing::WithParamInterface<OptionRunCase> {};
+
+// A run with one of the output's boxes ticked writes that option's files and log lines alone,
+// and points the page at the output.
+TEST_P(Win32OptionRunTest, WritesWhatTheBoxAsks) {
+  const OptionRunCase& row = GetParam();
+  const TempFolder site;
+  const std::string dist = site / "dist";
+  WriteBytes(site / "a.css", "a{color:red}");
+  WriteBytes(site / "b.css", "b{color:blue} a{color:green}");
+  WriteBytes(site / "page.html", "<head><link href=\"a.css\"></head>");
+  WriteBytes(dist + "/keep.txt", "x");
+  auto dialog = MakeDialog();
+  AddThroughButton(*dialog, Main::kAddCssButton, {site / "a.css", site / "b.css"});
+  AddThroughButton(*dialog, Main::kAddHtmlButton, {site / "page.html"});
+  SetWindowTextUtf8(Control(*dialog, Main::kOutputBox), dist + "/all.css");
+  Click(Control(*dialog, row.box));
+  Click(Control(*dialog, Main::kMergeButton));
+
+  Strings names = row.beside;
+  names.push_back(row.outputName);
+  names.push_back("keep.txt");
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(NamesIn(dist), names);
+  EXPECT_EQ(ReadBytes(dist + "/" + row.outputName), row.output);
+  EXPECT_EQ(ReadBytes(site / "page.html"),
+            "<head><link href=\"dist/" + std::string(row.outputName) + "\"></head>");
+  ASSERT_NE(dialog->ProgressWindow(), nullptr);
+  const Strings lines = ListBoxEntries(dialog->ProgressWindow()->LogList());
+  Strings expected = row.logLines;
+  for (std::string& line : expected) {
+    if (const std::size_t at = line.find("DIST/"); at != std::string::npos)
+      line.replace(at, 5, dist + "/");
+  }
+  EXPECT_NE(std::search(lines.begin(), lines.end(), expected.begin(), expected.end()), lines.end());
+  const bool reports = row.box.id == Main::kReportDropsBox.id;
+  EXPECT_EQ(std::find(lines.begin(), lines.end(), kCountLine) != lines.end(), reports);
+  if (reports) {
+    EXPECT_TRUE(ReadBytes(dist + "/all.css.drops.txt").ends_with(std::string(kCountLine) + "\n"));
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Options, Win32OptionRunTest,
+    ::testing::Values(
+        OptionRunCase{"SourceMap",
+                      Main::kSourceMapBox,
+                      "all.css",
+                      "a{color:red}b{color:blue}\n/*# sourceMappingURL=all.css.map */",
+                      {"all.css.map"},
+                      {"  Source map: DIST/all.css.map"}},
+        OptionRunCase{"HashName",
+                      Main::kHashNameBox,
+                      "all.04f03362.css",
+                      "a{color:red}b{color:blue}",
+                      {},
+                      {"  Output file: DIST/all.04f03362.css"}},
+        OptionRunCase{"ReportDrops",
+                      Main::kReportDropsBox,
+                      "all.css",
+                      "a{color:red}b{color:blue}",
+                      {"all.css.drops.txt"},
+                      {LogSeparator, "", kCountLine, "  Report: DIST/all.css.drops.txt", "",
+                       "** Reading HTML files to modify CSS path..."}}),
+    CaseName<OptionRunCase>);
 
 TEST_F(Win32DialogMainTest, MergeRunFromTheWindow) {
   const TempFolder site;

@@ -87,10 +87,11 @@ TEST(Win32TemplatesTest, Template102IsTheMainDialogsTable) {
   EXPECT_FALSE(dialog.style & (WS_MAXIMIZEBOX | WS_THICKFRAME));
   EXPECT_TRUE(dialog.exStyle & WS_EX_APPWINDOW);
   const Kind fileList{kListBox, nullptr, kFileList, 0};
-  ExpectItems(dialog, Main::kControls,
-              {kDefaultButton, kPushButton, kFrame, fileList, kPushButton, kPushButton, kFrame,
-               Kind{kEdit, nullptr, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0}, kCheckBox,
-               kPushButton, kFrame, fileList, kPushButton, kPushButton});
+  ExpectItems(
+      dialog, Main::kControls,
+      {kDefaultButton, kPushButton, kFrame, fileList, kPushButton, kPushButton, kFrame,
+       Kind{kEdit, nullptr, ES_AUTOHSCROLL | WS_BORDER | WS_TABSTOP, 0}, kCheckBox, kPushButton,
+       kFrame, fileList, kPushButton, kPushButton, kCheckBox, kCheckBox, kCheckBox});
 }
 
 TEST(Win32TemplatesTest, Template103IsTheProgressWindowsTable) {
