@@ -89,15 +89,22 @@ void ColorListWindow::ListChanged() {
   }
   const ColorTableModel& model = state_.TableModel();
   const int selected = model.selectedIndex;
-  const std::optional<ColorEntry> entry =
-      selected >= 0
-          ? std::optional<ColorEntry>(model.currentColors[static_cast<std::size_t>(selected)])
-          : std::nullopt;
-  if (selected == announcedSelection_ && entry == announcedEntry_) {
+  const auto entryAt = [selected](const ColorTable& entries) {
+    return selected >= 0 && static_cast<std::size_t>(selected) < entries.size()
+               ? std::optional<ColorEntry>(entries[static_cast<std::size_t>(selected)])
+               : std::nullopt;
+  };
+  // Another entry under the same index is a new selection too.
+  const bool selectionChanged =
+      selected != announcedSelection_ || entryAt(model.currentColors) != entryAt(announcedEntries_);
+  if (model.currentColors != announcedEntries_) {
+    announcedEntries_ = model.currentColors;
+    NotifyWinEvent(EVENT_OBJECT_REORDER, window_, OBJID_CLIENT, CHILDID_SELF);
+  }
+  if (!selectionChanged) {
     return;
   }
   announcedSelection_ = selected;
-  announcedEntry_ = entry;
   NotifyWinEvent(selected >= 0 ? EVENT_OBJECT_SELECTION : EVENT_OBJECT_SELECTIONWITHIN, window_,
                  OBJID_CLIENT, SelectedChildId());
   if (HasFocus()) {

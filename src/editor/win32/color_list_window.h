@@ -9,6 +9,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "editor/editor_state.h"
 #include "editor/win32/window_accessible.h"
@@ -41,8 +42,8 @@ class ColorListWindow : private AccessibleSource {
 
   HWND Window() const { return window_; }
   bool HasFocus() const { return window_ != nullptr && GetFocus() == window_; }
-  // The list may have changed: screen readers hear of a new selection (and of the focus on it,
-  // while the window has the focus) and of a changed list.
+  // The list may have changed: screen readers hear of changed entries (which they then read
+  // again), of a new selection, and of the focus on it while the window has the focus.
   void ListChanged();
 
   // An entry as a screen reader names it: "name, #rrggbb", the name from the code page.
@@ -69,9 +70,9 @@ class ColorListWindow : private AccessibleSource {
   Handlers handlers_;
   HWND window_ = nullptr;
   WindowAccessible* accessible_ = nullptr;
-  // What screen readers last heard of: the selected index and the entry there.
+  // What screen readers last heard of: the entries and the selected index.
+  std::vector<ColorEntry> announcedEntries_;
   int announcedSelection_ = -1;
-  std::optional<ColorEntry> announcedEntry_;
 };
 
 }  // namespace velmora

@@ -7,6 +7,8 @@
 
 #include <oleacc.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -177,18 +179,29 @@ TEST(Win32ListAccessibilityTest, ANewSelectionIsAnnouncedWithTheFocusOnIt) {
   std::vector<HeardEvent> heard;
   heardEvents = &heard;
   const HWINEVENTHOOK hook =
-      SetWinEventHook(EVENT_OBJECT_FOCUS, EVENT_OBJECT_SELECTION, nullptr, RecordEvent,
+      SetWinEventHook(EVENT_OBJECT_REORDER, EVENT_OBJECT_SELECTION, nullptr, RecordEvent,
                       GetCurrentProcessId(), 0, WINEVENT_OUTOFCONTEXT);
   ASSERT_NE(hook, nullptr);
-  open.Key(list, VK_END);
-  open.Pump();
-  UnhookWinEvent(hook);
-  heardEvents = nullptr;
   const auto heardOf = [&heard](const HeardEvent& event) {
     return std::count(heard.begin(), heard.end(), event);
   };
+  open.Key(list, VK_END);
+  open.Pump();
   EXPECT_EQ(heardOf({EVENT_OBJECT_SELECTION, list, OBJID_CLIENT, 20}), 1);
   EXPECT_EQ(heardOf({EVENT_OBJECT_FOCUS, list, OBJID_CLIENT, 20}), 1);
+  EXPECT_EQ(heardOf({EVENT_OBJECT_REORDER, list, OBJID_CLIENT, CHILDID_SELF}), 0);
+
+  // A removal changes the entries, which screen readers then read again, and the selection.
+  heard.clear();
+  open.Key(list, VK_DELETE);
+  open.Pump();
+  UnhookWinEvent(hook);
+  heardEvents = nullptr;
+  const LONG selected = open.Dialog().TableModel().selectedIndex + 1;
+  ASSERT_EQ(open.Dialog().TableModel().currentColors.size(), 19u);
+  EXPECT_EQ(heardOf({EVENT_OBJECT_REORDER, list, OBJID_CLIENT, CHILDID_SELF}), 1);
+  EXPECT_EQ(heardOf({EVENT_OBJECT_SELECTION, list, OBJID_CLIENT, selected}), 1);
+  EXPECT_EQ(heardOf({EVENT_OBJECT_FOCUS, list, OBJID_CLIENT, selected}), 1);
 }
 
 TEST(Win32ListAccessibilityTest, PaintedColoursAreNamedWithTheirNearestNames) {
