@@ -28,8 +28,8 @@ class ColorListWindow : private AccessibleSource {
     std::function<void(ListKey key)> key;
     // The window took or lost the focus: the focus rectangle is to be drawn or removed.
     std::function<void()> focusChanged;
-    // Selects entry `index` for a screen reader, as a press on its row would; false where it
-    // cannot be.
+    // Selects entry `index` for a screen reader, as a press on its row would once the row is
+    // scrolled into view; false where it cannot be.
     std::function<bool(int index)> select;
   };
 

@@ -11,6 +11,7 @@
 
 #include "colortable/nearest_color_name.h"
 #include "editor/color_clipboard.h"
+#include "editor/color_list_rules.h"
 #include "editor/color_panel_rules.h"
 #include "editor/dialog_template.h"
 #include "editor/palette_image.h"
@@ -194,7 +195,15 @@ void CDialogMain::Announce() {
 }
 
 bool CDialogMain::SelectForScreenReader(int index) {
-  // As a press on the entry's row: only a row that is shown can be pressed.
+  // As a press on the entry's row, brought into view first as a key would bring it.
+  if (index < 0 || index >= static_cast<int>(state_.TableModel().currentColors.size())) {
+    return false;
+  }
+  const int shown =
+      ScrollPositionShowing(index, state_.ScrollPosition(), state_.ScrollBar().maximum);
+  if (shown != state_.ScrollPosition()) {
+    Apply(state_.OnScrollBarMoved(shown));
+  }
   const int row = index - state_.ScrollPosition();
   if (row < 0 || row >= VisibleRows) {
     return false;

@@ -138,6 +138,11 @@ TEST(Win32ListAccessibilityTest, TheListIsAListOfNamedSelectableEntries) {
   ASSERT_EQ(object->accHitTest(left + width / 2, top + height / 2, &hit), S_OK);
   EXPECT_EQ(hit.vt, VT_I4);
   EXPECT_EQ(hit.lVal, 2);
+  // An entry out of view is scrolled to, as a key would scroll to it.
+  EXPECT_EQ(object->accSelect(SELFLAG_TAKESELECTION, Child(20)), S_OK);
+  EXPECT_EQ(open.Dialog().TableModel().selectedIndex, 19);
+  EXPECT_EQ(open.ScrollPosition(), 20 - VisibleRows);
+  EXPECT_EQ(StateOf(*object, 20) & STATE_SYSTEM_OFFSCREEN, 0);
 }
 
 TEST(Win32ListAccessibilityTest, EntryNamesComeFromTheCodePage) {
