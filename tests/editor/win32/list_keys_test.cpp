@@ -156,5 +156,28 @@ TEST(Win32ListTest, EnterAndTheClipboardKeysStayTheDialogsOnTheList) {
   EXPECT_EQ(open.Dialog().TableModel().currentColors.size(), 3u);
 }
 
+TEST(Win32ListTest, TheMenuKeyOpensTheSelectedEntrysCopyMenu) {
+  DialogUnderTest open(30);
+  HWND list = open.Dialog().ListWindow();
+  SetFocus(list);
+  // As Shift+F10 or the menu key asks for it: at no point.
+  const auto menuKey = [&] {
+    SendMessageW(list, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(list), -1);
+    open.Pump();
+  };
+  ASSERT_TRUE(SetClipboardText(open.Window(), "before"));
+  EXPECT_TRUE(lumen_test::VisitMenu(menuKey, 0).captions.empty());  // nothing selected
+
+  for (int down = 0; down < 20; ++down) {
+    open.Key(list, VK_DOWN);
+  }
+  ASSERT_EQ(open.Dialog().TableModel().selectedIndex, 19);
+  const lumen_test::MenuVisit visit = lumen_test::VisitMenu(menuKey, 0);
+  ASSERT_EQ(visit.captions.size(), kCopyFormats.size());
+  EXPECT_EQ(visit.captions[0], lumen_test::Wide(CopyMenuCaption(kCopyFormats[0], TableColor(19))));
+  EXPECT_EQ(ClipboardText(open.Window()).value_or(""), CopyText(kCopyFormats[0], TableColor(19)));
+  EXPECT_EQ(GetFocus(), list);
+}
+
 }  // namespace
 }  // namespace velmora
