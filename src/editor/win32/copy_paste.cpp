@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "editor/color_list_rules.h"
 #include "editor/dialog_template.h"
 #include "editor/win32/clipboard_text.h"
 #include "editor/win32/dialog_main.h"
@@ -86,11 +87,19 @@ bool CDialogMain::OnClipboardKey(const MSG& message) {
 }
 
 void CDialogMain::OnContextMenu(LPARAM screenPoint) {
-  // A menu asked for from the keyboard (the point -1, -1) has no row or box under it.
-  if (screenPoint == static_cast<LPARAM>(-1)) {
-    return;
-  }
   POINT at{GET_X_LPARAM(screenPoint), GET_Y_LPARAM(screenPoint)};
+  if (screenPoint == static_cast<LPARAM>(-1)) {
+    // Asked for from the keyboard (Shift+F10, the menu key): on the focused list, the selected
+    // entry's menu at its row, once shown; elsewhere no row or box is meant.
+    const int row = state_.TableModel().selectedIndex - state_.ScrollPosition();
+    if (list_ == nullptr || !list_->HasFocus() || state_.TableModel().selectedIndex < 0 ||
+        row < 0 || row >= VisibleRows) {
+      return;
+    }
+    const PixelRect place = RowHighlightRect(RowTop(row));
+    at = {Device((place.left + place.right) / 2), Device((place.top + place.bottom) / 2)};
+    ClientToScreen(Window(), &at);
+  }
   POINT client = at;
   ScreenToClient(Window(), &client);
   const std::optional<ColorValue> color =

@@ -139,6 +139,8 @@ INT_PTR CDialogMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
     case WM_TIMER:
       if (wParam == kStatusTimer) {
         HideStatus();
+      } else if (wParam == kAnnounceTimer) {
+        OnAnnounceTimer();
       } else {
         OnTimer();
       }
@@ -173,6 +175,8 @@ INT_PTR CDialogMain::HandleMessage(UINT message, WPARAM wParam, LPARAM lParam) {
         KillTimer(Window(), timerId_);
         timerId_ = 0;
       }
+      KillTimer(Window(), kAnnounceTimer);
+      announceTimerRunning_ = false;
       return FALSE;
     default:
       return FALSE;
@@ -192,6 +196,7 @@ INT_PTR CDialogMain::OnInitDialog() {
     desktopUser->SetOwner(Window());
   }
   KeepDialogFromRescaling(Window());
+  CreateAddedWindows();
   LayOut();
   PlaceOnOpening();
   CreateListFont();
@@ -295,12 +300,16 @@ void CDialogMain::Apply(const EditorUpdate& update) {
   }
   if (update.list) {
     InvalidateList();
+    list_->ListChanged();
   }
   if (update.channelTexts) {
     WriteChannelEdits();
   }
   if (update.panel) {
     Invalidate(kColorPanelArea, false);
+  }
+  if (update.panel || update.list) {
+    ShowReadouts();
   }
   if (update.sampler) {
     ShowSampledFields();
@@ -334,6 +343,9 @@ void CDialogMain::LayOut() {
     SetWindowPos(child, nullptr, device.left, device.top, device.right - device.left,
                  device.bottom - device.top, SWP_NOZORDER | SWP_NOACTIVATE);
     child = GetWindow(child, GW_HWNDNEXT);
+  }
+  if (list_) {
+    LayOutAddedWindows();
   }
   RECT frame{0, 0, Device(kClientWidth), Device(kClientHeight)};
   AdjustWindowRectExForDpi(&frame, static_cast<DWORD>(GetWindowLongPtrW(Window(), GWL_STYLE)),
@@ -482,6 +494,13 @@ void CDialogMain::DrawColorList(HDC dc) {
   }
   SetTextColor(dc, previousText);
   SetBkMode(dc, previousMode);
+  if (list_ && list_->HasFocus()) {
+    // Inside the outline, around the header and the rows.
+    const int inset = kListFramePen + 2;
+    RECT focus = Device({kListArea.left + inset, kListArea.top + inset, kListArea.right - inset,
+                         kListArea.bottom - inset});
+    DrawFocusRect(dc, &focus);
+  }
 }
 
 void CDialogMain::OnVerticalScroll(int request) {
@@ -616,6 +635,12 @@ void CDialogMain::ShowSampledFields() {
     if (WindowTextOf(field) != text) {
       SetWindowTextW(field, text.c_str());
     }
+  }
+  const std::optional<ColorValue> sample =
+      state_.ScreenReadable() ? std::optional<ColorValue>(state_.SampledColor()) : std::nullopt;
+  if (sample != namedSample_ && samplerArea_) {
+    namedSample_ = sample;
+    AnnounceLater();
   }
 }
 

@@ -6,7 +6,10 @@
 
 #include <windows.h>
 
+#include <array>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +20,8 @@
 #include "editor/editor_state.h"
 #include "editor/pixel_rect.h"
 #include "editor/sampler_geometry.h"
+#include "editor/win32/color_list_window.h"
+#include "editor/win32/named_area.h"
 #include "winui/dialog_window.h"
 #include "winui/gdi_objects.h"
 
@@ -47,6 +52,16 @@ class CDialogMain : public lumen::DialogWindow {
   static constexpr UINT_PTR kStatusTimer = 2;
   HWND StatusTip() const { return statusTip_; }
   std::wstring StatusText() const;
+  // The readouts (static texts at kContrastRow and kNearestNameArea) and the contrast row's tip.
+  HWND ContrastReadout() const { return contrastReadout_; }
+  HWND NearestNameReadout() const { return nearestNameReadout_; }
+  HWND ContrastTip() const { return contrastTip_; }
+  // The colour list's focusable window, last in the Tab order.
+  HWND ListWindow() const { return list_ ? list_->Window() : nullptr; }
+  // Screen readers hear of changed readouts and colour names at most once per period of this
+  // timer: at once when it is not running, else when it ends.
+  static constexpr UINT_PTR kAnnounceTimer = 3;
+  static constexpr UINT kAnnouncePeriodMs = 400;
 
  private:
   INT_PTR OnInitDialog() override;
@@ -101,6 +116,21 @@ class CDialogMain : public lumen::DialogWindow {
   void ShowStatus(const std::string& text);
   void HideStatus();
 
+  // The readouts, the name edit's menu, and what screen readers hear of the painted colours
+  // (readouts.cpp).
+  void CreateAddedWindows();
+  void LayOutAddedWindows();
+  void ShowReadouts();
+  void AnnounceLater();
+  void OnAnnounceTimer();
+  void Announce();
+  static LRESULT CALLBACK NameEditProc(HWND edit, UINT message, WPARAM wParam, LPARAM lParam,
+                                       UINT_PTR id, DWORD_PTR dialog);
+  void OnNameEditMenu(LPARAM screenPoint);
+  // The colour list's window: a press on a row that it passes on, and the selection a screen
+  // reader asks for.
+  bool SelectForScreenReader(int index);
+
   // The screen sampler.
   void DrawSampler(HDC dc);
   // `text` (UTF-8) over the view where the screen cannot be read.
@@ -124,6 +154,22 @@ class CDialogMain : public lumen::DialogWindow {
   lumen::BitmapHandle palette_;
   HWND statusTip_ = nullptr;
   std::wstring statusText_;
+  HWND contrastReadout_ = nullptr;
+  HWND nearestNameReadout_ = nullptr;
+  HWND contrastTip_ = nullptr;
+  std::wstring contrastTipText_;
+  std::unique_ptr<ColorListWindow> list_;
+  std::unique_ptr<NamedArea> currentColorArea_;
+  std::array<std::unique_ptr<NamedArea>, 10> relatedColorAreas_;
+  std::unique_ptr<NamedArea> paletteArea_;
+  std::unique_ptr<NamedArea> samplerArea_;
+  // The sampled colour that the sampler's name says; nothing while the screen cannot be read.
+  std::optional<ColorValue> namedSample_;
+  bool announceTimerRunning_ = false;
+  bool announcePending_ = false;
+  // The readouts' texts as screen readers last heard them.
+  std::wstring announcedContrast_;
+  std::wstring announcedNearestName_;
   // Held while painting, also by the timer's sampler pass; re-entrant as painting may nest.
   std::recursive_mutex drawLock_;
 };

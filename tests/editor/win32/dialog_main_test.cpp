@@ -70,10 +70,12 @@ TEST(Win32DialogTest, ControlsSitAtTheTemplatesPlacesScaledByTheDpi) {
   EXPECT_EQ(client.right, ScaleToDpi(606, dpi));
   EXPECT_EQ(client.bottom, ScaleToDpi(544, dpi));
 
+  // The template's controls come first; the windows that the dialog adds follow them
+  // (readouts_test, list_keys_test).
   std::size_t k = 0;
-  for (HWND child = GetWindow(open.Window(), GW_CHILD); child != nullptr;
+  for (HWND child = GetWindow(open.Window(), GW_CHILD);
+       child != nullptr && k < Template::kControls.size();
        child = GetWindow(child, GW_HWNDNEXT), ++k) {
-    ASSERT_LT(k, Template::kControls.size());
     const TemplateControl& control = Template::kControls[k];
     SCOPED_TRACE("control " + std::to_string(k) + ", id " + std::to_string(control.id));
     EXPECT_EQ(GetDlgCtrlID(child), control.id);
@@ -618,46 +620,10 @@ TEST(Win32DialogTest, UnreadableScreenLeavesTheFieldsEmptyAndEnterChangesNothing
   EXPECT_EQ(open.Dialog().NewColor(), kInitialNewColor);
 }
 
-// The context menu that the next right-click opens: its entries as shown, and the entry to
-// take (by position), or none to close it untaken. A timer reads the menu while it is open.
-struct MenuVisit {
-  std::vector<std::wstring> captions;
-  int take = -1;
-};
-MenuVisit* currentVisit = nullptr;
-
-void CALLBACK VisitOpenMenu(HWND, UINT, UINT_PTR timer, DWORD) {
-  HWND menuWindow = FindWindowW(L"#32768", nullptr);
-  if (menuWindow == nullptr || !IsWindowVisible(menuWindow)) {
-    return;  // not open yet: the next tick looks again
-  }
-  KillTimer(nullptr, timer);
-  auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
-  for (int item = 0; item < GetMenuItemCount(menu); ++item) {
-    wchar_t caption[64] = {};
-    GetMenuStringW(menu, static_cast<UINT>(item), caption, 64, MF_BYPOSITION);
-    currentVisit->captions.emplace_back(caption);
-  }
-  if (currentVisit->take < 0) {
-    EndMenu();
-    return;
-  }
-  // The first Down selects the first entry.
-  for (int down = 0; down <= currentVisit->take; ++down) {
-    PostMessageW(menuWindow, WM_KEYDOWN, VK_DOWN, 0);
-  }
-  PostMessageW(menuWindow, WM_KEYDOWN, VK_RETURN, 0);
-}
+using lumen_test::MenuVisit;
 
 MenuVisit RightClickMenu(DialogUnderTest& open, int x, int y, int take) {
-  MenuVisit visit;
-  visit.take = take;
-  currentVisit = &visit;
-  const UINT_PTR timer = SetTimer(nullptr, 0, 20, VisitOpenMenu);
-  open.RightClick(x, y);
-  KillTimer(nullptr, timer);
-  currentVisit = nullptr;
-  return visit;
+  return lumen_test::VisitMenu([&] { open.RightClick(x, y); }, take);
 }
 
 std::string Clipboard(const DialogUnderTest& open) {

@@ -61,10 +61,11 @@ TEST(Win32TemplateTest, TheDialogHasTheTemplatesStylesAndItsControlsTheDialogsFo
   // The template's face, or the shell font that its flag names where the system follows it.
   const std::wstring face = shown.lfFaceName;
   EXPECT_TRUE(face == dialog.typeface || face == L"MS Shell Dlg 2") << lumen::Utf8FromWide(face);
-  // Every control that shows text; the scroll bar and the palette picture keep no font.
+  // Every control that shows text; the scroll bar and the palette picture keep no font. The
+  // template's controls come first, the windows that the dialog adds after them.
   const std::vector<HWND> children = lumen_test::Children(window);
-  ASSERT_EQ(children.size(), Template::kControls.size());
-  for (std::size_t i = 0; i < children.size(); ++i) {
+  ASSERT_GE(children.size(), Template::kControls.size());
+  for (std::size_t i = 0; i < Template::kControls.size(); ++i) {
     const TemplateControl& control = Template::kControls[i];
     if (control.kind == ControlKind::ScrollBar || control.kind == ControlKind::Picture)
       continue;

@@ -56,6 +56,50 @@ ColorValue Picture::AtDevice(int x, int y) const {
   return MakeColorValue((bgra >> 16) & 0xFF, (bgra >> 8) & 0xFF, bgra & 0xFF);
 }
 
+namespace {
+
+MenuVisit* currentVisit = nullptr;
+
+void CALLBACK VisitOpenMenu(HWND, UINT, UINT_PTR timer, DWORD) {
+  HWND menuWindow = FindWindowW(L"#32768", nullptr);
+  if (menuWindow == nullptr || !IsWindowVisible(menuWindow)) {
+    return;  // not open yet: the next tick looks again
+  }
+  KillTimer(nullptr, timer);
+  auto menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+  for (int item = 0; item < GetMenuItemCount(menu); ++item) {
+    wchar_t caption[64] = {};
+    GetMenuStringW(menu, static_cast<UINT>(item), caption, 64, MF_BYPOSITION);
+    currentVisit->captions.emplace_back(caption);
+  }
+  if (currentVisit->take == -1) {
+    EndMenu();
+    return;
+  }
+  if (currentVisit->take == MenuVisit::kLastEntry) {
+    // With nothing selected, Up selects the last entry.
+    PostMessageW(menuWindow, WM_KEYDOWN, VK_UP, 0);
+  }
+  // The first Down selects the first entry.
+  for (int down = 0; down <= currentVisit->take; ++down) {
+    PostMessageW(menuWindow, WM_KEYDOWN, VK_DOWN, 0);
+  }
+  PostMessageW(menuWindow, WM_KEYDOWN, VK_RETURN, 0);
+}
+
+}  // namespace
+
+MenuVisit VisitMenu(const std::function<void()>& open, int take) {
+  MenuVisit visit;
+  visit.take = take;
+  currentVisit = &visit;
+  const UINT_PTR timer = SetTimer(nullptr, 0, 20, VisitOpenMenu);
+  open();
+  KillTimer(nullptr, timer);
+  currentVisit = nullptr;
+  return visit;
+}
+
 DialogUnderTest::DialogUnderTest(int tableEntries, Started started) {
   if (tableEntries >= 0) {
     velmora::ColorTable table;

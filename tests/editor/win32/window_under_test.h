@@ -4,6 +4,7 @@
 
 #include <windows.h>
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -53,6 +54,16 @@ class Picture {
   int height_;
   int dpi_;
 };
+
+// A context menu visited while it is open: its entries as shown, and the entry to take (by
+// position; kLastEntry for the last), or none (-1) to close it untaken.
+struct MenuVisit {
+  static constexpr int kLastEntry = -2;
+  std::vector<std::wstring> captions;
+  int take = -1;
+};
+// Calls `open`, which opens a menu, and visits the menu with a timer while it is open.
+MenuVisit VisitMenu(const std::function<void()>& open, int take);
 
 class DialogUnderTest {
  public:
