@@ -1,6 +1,7 @@
 // The fixed texts of Velmora's window that both front-ends show.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace velmora {
@@ -19,6 +20,11 @@ inline constexpr std::string_view kNameNotStorableMessage =
 inline constexpr std::string_view kNameOutsideCodePageMessage =
     "The name cannot be stored: it holds a character that the system's code page cannot "
     "represent.";
+
+// The name edit's menu entry that puts `name`, the new colour's nearest CSS name, into the edit.
+inline std::string UseNearestNameCaption(std::string_view name) {
+  return "Use the name " + std::string(name);
+}
 
 // Over the sampler's view while the screen cannot be read.
 inline constexpr std::string_view kScreenUnreadableText = "Screen cannot be read";
