@@ -14,6 +14,7 @@
 #include "support/named_rows.h"
 #include "support/temp_folder.h"
 #include "support/velmora/edit_button_rows.h"
+#include "support/velmora/list_key_rows.h"
 #include "support/velmora/scripted_user.h"
 
 namespace velmora {
@@ -326,17 +327,8 @@ TEST(EditorStateTest, CopyAndPasteSayWhatTheyDidAlsoWhenTheClipboardIsBusy) {
   EXPECT_EQ(open.state.NewColor(), MakeColorValue(10, 20, 30));
 }
 
-// Keys on the focused list, replayed as rows: the selected index and the scroll position after
-// each, on a table of 40 entries (scroll range 0..23, 17 rows shown).
-struct ListKeyCase {
-  const char* name;
-  std::vector<ListKey> keys;
-  int selected;
-  int position;
-  std::vector<std::string> firstNames;  // the first entries after the keys, where they moved
-};
-
-class ListKeyTest : public ::testing::TestWithParam<ListKeyCase> {};
+// Keys on the focused list, replayed as rows (list_key_rows.h).
+class ListKeyTest : public ::testing::TestWithParam<lumen_test::ListKeyRow> {};
 
 TEST_P(ListKeyTest, MovesTheSelectionAndShowsIt) {
   StartedEditor open(40);
@@ -348,29 +340,10 @@ TEST_P(ListKeyTest, MovesTheSelectionAndShowsIt) {
     EXPECT_EQ(open.NameAt(static_cast<int>(i)), GetParam().firstNames[i]) << i;
 }
 
-using K = ListKey;
-INSTANTIATE_TEST_SUITE_P(
-    Keys, ListKeyTest,
-    ::testing::Values(
-        ListKeyCase{"DownWithoutSelectionTakesTheFirst", {K::Down}, 0, 0, {}},
-        ListKeyCase{"UpWithoutSelectionTakesTheLastAndScrollsToIt", {K::Up}, 39, 23, {}},
-        ListKeyCase{"DownPastTheLastShownRowScrollsByOne",
-                    {K::Down, K::Down, K::Down, K::Down, K::Down, K::Down, K::Down, K::Down,
-                     K::Down, K::Down, K::Down, K::Down, K::Down, K::Down, K::Down, K::Down,
-                     K::Down, K::Down},
-                    17, 1, {}},
-        ListKeyCase{"UpStopsAtTheFirst", {K::Down, K::Up, K::Up}, 0, 0, {}},
-        ListKeyCase{"EndAndHome", {K::End, K::Home}, 0, 0, {}},
-        ListKeyCase{"PageDownGoesSixteenOn", {K::Home, K::PageDown, K::PageDown}, 32, 16, {}},
-        ListKeyCase{"PageDownStopsAtTheLast", {K::End, K::PageDown}, 39, 23, {}},
-        ListKeyCase{"PageUpStopsAtTheFirst", {K::End, K::PageUp, K::PageUp, K::PageUp}, 0, 0, {}},
-        ListKeyCase{"AltUpMovesTheEntryUp", {K::Down, K::Down, K::MoveUp}, 0, 0, {"c1", "c0"}},
-        ListKeyCase{"AltDownMovesTheEntryDownIntoView",
-                    {K::End, K::Home, K::MoveDown, K::MoveDown}, 2, 0, {"c1", "c2", "c0"}},
-        ListKeyCase{"DeleteRemovesAsTheButton", {K::Down, K::Down, K::Remove}, 0, 0, {"c0", "c2"}},
-        ListKeyCase{"NoKeyMovesOnAnEmptyTable", {}, -1, 0, {}}),
-    lumen_test::RowName);
+INSTANTIATE_TEST_SUITE_P(Keys, ListKeyTest, ::testing::ValuesIn(lumen_test::ListKeyRows()),
+                         lumen_test::RowName);
 
+using K = ListKey;
 TEST(EditorStateTest, NoKeyChangesAnEmptyTable) {
   StartedEditor open(0);
   for (const ListKey key : {K::Up, K::Down, K::Home, K::End, K::PageUp, K::PageDown, K::MoveUp,
