@@ -68,6 +68,7 @@ void ColorListFocus::ListChanged() {
     names.push_back(SpokenEntryName(entry));
   }
   const int selected = state.TableModel().selectedIndex;
+  // Only while a reader listens: announcing new entries makes an interface for each.
   auto* list = QAccessible::isActive()
                    ? dynamic_cast<ColorListAccessible*>(QAccessible::queryAccessibleInterface(this))
                    : nullptr;
@@ -92,7 +93,8 @@ void ColorListFocus::ListChanged() {
       if (k >= before) {
         tell(list->child(k), QAccessible::ObjectCreated);
       } else if (spokenNames[at] != names[at]) {
-        tell(list->child(k), QAccessible::NameChanged);
+        // Only items a reader has asked for: a removal near the top renames every entry after it.
+        tell(list->MadeItem(k), QAccessible::NameChanged);
       }
     }
     if (selected >= 0 && selected != spokenSelection) {

@@ -1,8 +1,7 @@
 // The colour list from the keyboard and for screen readers: its focus (a press, the Tab key and
 // the frame it paints), its keys as rows shared with the state's tests, and the list with its
-// items as Qt's accessibility gives them to a screen reader (the events that tell a reader of
-// changes need a platform bridge, which the offscreen platform lacks: atspi_list_test reads the
-// list through the real one).
+// items as Qt's accessibility gives them to a screen reader, with the events that tell it of
+// changes.
 #include <QAccessible>
 #include <QApplication>
 #include <QCheckBox>
@@ -15,6 +14,7 @@
 #include "editor/dialog_template.h"
 #include "editor/qt/qt_color.h"
 #include "support/qt_test_main.h"
+#include "support/velmora/accessible_events.h"
 #include "support/velmora/list_key_rows.h"
 #include "support/velmora/window_under_test.h"
 
@@ -208,6 +208,53 @@ class ListKeyboardTest : public QObject {
     QTest::keyClick(list, Qt::Key_Delete);
     QCOMPARE(iface->childCount(), 19);
     QCOMPARE(iface->child(2)->text(QAccessible::Name), QStringLiteral("c3, #0364c8"));
+  }
+
+  void screenReadersAreToldWhatTheKeysChange() {
+    OpenDialog open(20);
+    QVERIFY(ShowActive(open));
+    QWidget* list = FocusList(open);
+    QVERIFY(list);
+    QVERIFY(lumen_test::CaughtAccessibleEvents::Possible());
+    lumen_test::CaughtAccessibleEvents caught;
+    const QString c0 = QStringLiteral("c0, #0064c8");
+    const QString c1 = QStringLiteral("c1, #0164c8");
+    const QString c2 = QStringLiteral("c2, #0264c8");
+
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(caught.Count(QAccessible::Selection, c0), 1);
+    QCOMPARE(caught.Count(QAccessible::Focus, c0), 1);
+    caught.Clear();
+    QTest::keyClick(list, Qt::Key_Up);
+    QCOMPARE(caught.Count(QAccessible::Selection, c0), 0);
+    QCOMPARE(caught.Count(QAccessible::Focus, c0), 0);
+    QTest::keyClick(list, Qt::Key_Down);
+    QCOMPARE(caught.Count(QAccessible::SelectionRemove, c0), 1);
+    QCOMPARE(caught.Count(QAccessible::Selection, c1), 1);
+    caught.Clear();
+
+    // Alt+Down swaps entries 1 and 2: the item a reader knows is renamed, the selection follows
+    // the entry to an item made for it.
+    QTest::keyClick(list, Qt::Key_Down, Qt::AltModifier);
+    QCOMPARE(caught.Count(QAccessible::NameChanged, c2), 1);
+    QCOMPARE(caught.Count(QAccessible::NameChanged, c1), 0);
+    QCOMPARE(caught.Count(QAccessible::SelectionRemove, c2), 1);
+    QCOMPARE(caught.Count(QAccessible::Selection, c1), 1);
+    QCOMPARE(caught.Count(QAccessible::Focus, c1), 1);
+
+    // Deleting the last entry destroys its item; the new last is selected and focused.
+    QTest::keyClick(list, Qt::Key_End);
+    caught.Clear();
+    QTest::keyClick(list, Qt::Key_Delete);
+    QCOMPARE(caught.Count(QAccessible::ObjectDestroyed, QString()), 1);
+    const QString last = QStringLiteral("c18, #1264c8");
+    QCOMPARE(caught.Count(QAccessible::Selection, last), 1);
+
+    // Coming back to the list tells the entry the keys will move.
+    open.Control<QWidget>("exitButton")->setFocus(Qt::TabFocusReason);
+    caught.Clear();
+    list->setFocus(Qt::TabFocusReason);
+    QCOMPARE(caught.Count(QAccessible::Focus, last), 1);
   }
 };
 

@@ -18,6 +18,7 @@
 #include "editor/dialog_template.h"
 #include "editor/qt/qt_color.h"
 #include "support/qt_test_main.h"
+#include "support/velmora/accessible_events.h"
 #include "support/velmora/window_under_test.h"
 
 namespace velmora {
@@ -139,22 +140,27 @@ class ReadoutsTest : public QObject {
     QCOMPARE(timer->interval(), 250);
     // Let the start's announcements pass, so that the next change is told at once.
     QTRY_VERIFY(!timer->isActive());
+    QVERIFY(lumen_test::CaughtAccessibleEvents::Possible());
+    const lumen_test::CaughtAccessibleEvents caught;
     // One change: a paste.
     QGuiApplication::clipboard()->setText(QStringLiteral("#4169e1"));
     QTest::keyClick(open.Control<QWidget>("exitButton"), Qt::Key_V, Qt::ControlModifier);
     // The first change is told at once; the others wait for the period to end.
     QCOMPARE(current->accessibleName(),
              QStringLiteral("Current color, #4169e1, royalblue (exact)"));
+    QCOMPARE(caught.Count(QAccessible::NameChanged, current), 1);
     QVERIFY(timer->isActive());
     for (int red = 1; red <= 5; ++red) {
       TypeInto(open.Control<QLineEdit>("redEdit"), QString::number(red));
     }
     QCOMPARE(current->accessibleName(),
              QStringLiteral("Current color, #4169e1, royalblue (exact)"));
+    QCOMPARE(caught.Count(QAccessible::NameChanged, current), 1);
     // At the period's end, the last value only.
     QTRY_COMPARE(current->accessibleName(),
                  QStringLiteral("Current color, #0569e1, ") +
                      Utf8(NearestColorNameText(MakeColorValue(5, 105, 225))));
+    QCOMPARE(caught.Count(QAccessible::NameChanged, current), 2);
     QCOMPARE(complement->accessibleName(),
              QStringLiteral("Related color 1, #fa961e, ") +
                  Utf8(NearestColorNameText(MakeColorValue(250, 150, 30))));
