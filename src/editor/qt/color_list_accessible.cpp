@@ -78,6 +78,10 @@ QAccessibleInterface* ColorListAccessible::childAt(int x, int y) const {
   return hit.kind == ListHit::Kind::SelectEntry ? child(hit.value) : nullptr;
 }
 
+QAccessibleInterface* ColorListAccessible::focusChild() const {
+  return List()->hasFocus() ? child(ModelOf(*this).selectedIndex) : nullptr;
+}
+
 QAccessibleInterface* ColorListAccessible::MadeItem(int index) const {
   const auto at = static_cast<std::size_t>(index);
   return index >= 0 && at < itemIds.size() && itemIds[at] != 0

@@ -23,6 +23,8 @@ class ColorListAccessible : public QAccessibleWidget {
   QAccessibleInterface* child(int index) const override;
   int indexOfChild(const QAccessibleInterface* child) const override;
   QAccessibleInterface* childAt(int x, int y) const override;
+  // The selected entry's item while the list has the focus, as the keys move it.
+  QAccessibleInterface* focusChild() const override;
 
   ColorListFocus* List() const;
   // The item made for `index`, also one beyond the table's end; null where none was made.

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QClipboard>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTest>
@@ -183,6 +184,7 @@ class ListKeyboardTest : public QObject {
     QCOMPARE(iface->text(QAccessible::Name), QStringLiteral("Color List"));
     QCOMPARE(iface->childCount(), 20);
     QVERIFY(iface->state().focusable && iface->state().focused);
+    QCOMPARE(iface->focusChild(), nullptr);
 
     QTest::keyClick(list, Qt::Key_Down);
     QTest::keyClick(list, Qt::Key_Down);
@@ -193,6 +195,7 @@ class ListKeyboardTest : public QObject {
     QCOMPARE(iface->indexOfChild(second), 1);
     QCOMPARE(second->parent(), iface);
     QVERIFY(second->state().selectable && second->state().selected && second->state().focused);
+    QCOMPARE(iface->focusChild(), second);
     QVERIFY(!iface->child(0)->state().selected);
     const QRect row = ToQRect(RowHighlightRect(RowTop(1)));
     QCOMPARE(second->rect(), QRect(open.dialog->mapToGlobal(row.topLeft()), row.size()));
@@ -255,6 +258,18 @@ class ListKeyboardTest : public QObject {
     caught.Clear();
     list->setFocus(Qt::TabFocusReason);
     QCOMPARE(caught.Count(QAccessible::Focus, last), 1);
+
+    // Add puts the new colour in the selected place: that item is renamed, and the entry it
+    // pushed down gets a new item at the end.
+    lumen_test::TypeInto(open.Control<QLineEdit>("redEdit"), QStringLiteral("1"));
+    lumen_test::TypeInto(open.Control<QLineEdit>("greenEdit"), QStringLiteral("2"));
+    lumen_test::TypeInto(open.Control<QLineEdit>("blueEdit"), QStringLiteral("3"));
+    lumen_test::TypeInto(open.Control<QLineEdit>("nameEdit"), QStringLiteral("fresh"));
+    caught.Clear();
+    open.Control<QPushButton>("addButton")->click();
+    QCOMPARE(QAccessible::queryAccessibleInterface(list)->childCount(), 20);
+    QCOMPARE(caught.Count(QAccessible::NameChanged, QStringLiteral("fresh, #010203")), 1);
+    QCOMPARE(caught.Count(QAccessible::ObjectCreated, last), 1);
   }
 };
 
