@@ -102,6 +102,39 @@ class ListKeyboardTest : public QObject {
     }
   }
 
+  // Other modifiers make no list key; the keypad's arrows are the arrows. After Down, which
+  // selects the first entry: the key, then the selected index and the first entry.
+  void modifiersDecideWhetherAKeyActs_data() {
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<int>("selected");
+    QTest::addColumn<QString>("first");
+    QTest::newRow("KeypadDownMoves") << int(Qt::Key_Down) << int(Qt::KeypadModifier) << 1 << "c0";
+    QTest::newRow("AltDownMovesTheEntry") << int(Qt::Key_Down) << int(Qt::AltModifier) << 1 << "c1";
+    QTest::newRow("CtrlDownIsNoListKey")
+        << int(Qt::Key_Down) << int(Qt::ControlModifier) << 0 << "c0";
+    QTest::newRow("AltShiftDownIsNoListKey")
+        << int(Qt::Key_Down) << int(Qt::AltModifier | Qt::ShiftModifier) << 0 << "c0";
+    QTest::newRow("AltEndIsNoListKey") << int(Qt::Key_End) << int(Qt::AltModifier) << 0 << "c0";
+    QTest::newRow("ShiftDeleteIsNoListKey")
+        << int(Qt::Key_Delete) << int(Qt::ShiftModifier) << 0 << "c0";
+  }
+  void modifiersDecideWhetherAKeyActs() {
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(int, selected);
+    QFETCH(QString, first);
+    OpenDialog open(40);
+    QVERIFY(ShowActive(open));
+    QWidget* list = FocusList(open);
+    QVERIFY(list && list->hasFocus());
+    QTest::keyClick(list, Qt::Key_Down);
+    QTest::keyClick(list, static_cast<Qt::Key>(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(open.dialog->TableModel().selectedIndex, selected);
+    QCOMPARE(open.dialog->TableModel().currentColors.size(), std::size_t{40});
+    QCOMPARE(QString::fromStdString(open.dialog->TableModel().currentColors[0].name), first);
+  }
+
   void aPressAndTheTabKeyGiveTheListTheFocus() {
     OpenDialog open(20);
     QVERIFY(ShowActive(open));
