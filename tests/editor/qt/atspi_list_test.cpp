@@ -5,7 +5,7 @@
 // Qt D-Bus, it finds the application "Velmora" in the registry and reads its list's items.
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusInterface>
+#include <QDBusMessage>
 #include <QDBusMetaType>
 #include <QDBusReply>
 #include <QDBusVariant>
@@ -55,25 +55,31 @@ struct EndsOnExit {
   }
 };
 
+// Plain method calls: a QDBusInterface would introspect each object, and Qt keeps what it
+// builds from that past the connection's end.
+QDBusMessage Call(const AccessibleRef& of, const QString& interface, const QString& method) {
+  return QDBusMessage::createMethodCall(of.service, of.path.path(), interface, method);
+}
+
 class AtspiClient {
  public:
   explicit AtspiClient(const QDBusConnection& bus) : bus(bus) {}
 
   QList<AccessibleRef> Children(const AccessibleRef& of) const {
-    QDBusInterface object(of.service, of.path.path(), kAccessible, bus);
-    const QDBusReply<QList<AccessibleRef>> reply = object.call(QStringLiteral("GetChildren"));
+    const QDBusReply<QList<AccessibleRef>> reply =
+        bus.call(Call(of, kAccessible, QStringLiteral("GetChildren")));
     return reply.isValid() ? reply.value() : QList<AccessibleRef>();
   }
   QString RoleName(const AccessibleRef& of) const {
-    QDBusInterface object(of.service, of.path.path(), kAccessible, bus);
-    const QDBusReply<QString> reply = object.call(QStringLiteral("GetRoleName"));
+    const QDBusReply<QString> reply =
+        bus.call(Call(of, kAccessible, QStringLiteral("GetRoleName")));
     return reply.isValid() ? reply.value() : QString();
   }
   QString Name(const AccessibleRef& of) const {
-    QDBusInterface properties(of.service, of.path.path(),
-                              QStringLiteral("org.freedesktop.DBus.Properties"), bus);
-    const QDBusReply<QDBusVariant> reply =
-        properties.call(QStringLiteral("Get"), kAccessible, QStringLiteral("Name"));
+    QDBusMessage get =
+        Call(of, QStringLiteral("org.freedesktop.DBus.Properties"), QStringLiteral("Get"));
+    get << kAccessible << QStringLiteral("Name");
+    const QDBusReply<QDBusVariant> reply = bus.call(get);
     return reply.isValid() ? reply.value().variant().toString() : QString();
   }
   // The first object under `root` (itself included) whose role is `role`, down to `depth` levels.
@@ -135,12 +141,13 @@ class AtspiListTest : public QObject {
     const QString sessionName = QStringLiteral("atspi-test-session");
     QDBusConnection sessionBus = QDBusConnection::connectToBus(session.Address(), sessionName);
     QVERIFY(sessionBus.isConnected());
-    QDBusInterface a11yBus(QStringLiteral("org.a11y.Bus"), QStringLiteral("/org/a11y/bus"),
-                           QStringLiteral("org.a11y.Bus"), sessionBus);
+    const QDBusMessage getAddress =
+        Call({QStringLiteral("org.a11y.Bus"), QDBusObjectPath(QStringLiteral("/org/a11y/bus"))},
+             QStringLiteral("org.a11y.Bus"), QStringLiteral("GetAddress"));
     QString address;
     const QDeadlineTimer busDeadline(kWaitMs);
     while (address.isEmpty() && !busDeadline.hasExpired()) {
-      const QDBusReply<QString> reply = a11yBus.call(QStringLiteral("GetAddress"));
+      const QDBusReply<QString> reply = sessionBus.call(getAddress);
       if (reply.isValid()) {
         address = reply.value();
       } else {
