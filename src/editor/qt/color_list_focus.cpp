@@ -61,50 +61,56 @@ ColorListFocus::ColorListFocus(const EditorState& state, std::function<void(List
 }
 
 void ColorListFocus::ListChanged() {
+  const int selected = state.TableModel().selectedIndex;
+  // Only while a reader listens: the names cost a string per entry, and announcing new entries
+  // an interface for each. A reader that starts listening reads the list as it finds it.
+  auto* list = QAccessible::isActive()
+                   ? dynamic_cast<ColorListAccessible*>(QAccessible::queryAccessibleInterface(this))
+                   : nullptr;
+  if (list == nullptr) {
+    spokenNames.clear();
+    spokenNamesKnown = false;
+    spokenSelection = selected;
+    return;
+  }
   const ColorTable& table = state.TableModel().currentColors;
   std::vector<QString> names;
   names.reserve(table.size());
   for (const ColorEntry& entry : table) {
     names.push_back(SpokenEntryName(entry));
   }
-  const int selected = state.TableModel().selectedIndex;
-  // Only while a reader listens: announcing new entries makes an interface for each.
-  auto* list = QAccessible::isActive()
-                   ? dynamic_cast<ColorListAccessible*>(QAccessible::queryAccessibleInterface(this))
-                   : nullptr;
-  if (list != nullptr) {
-    const auto tell = [](QAccessibleInterface* item, QAccessible::Event what) {
-      if (item != nullptr) {
-        QAccessibleEvent event(item, what);
-        QAccessible::updateAccessibility(&event);
-      }
-    };
-    const int before = static_cast<int>(spokenNames.size());
-    const int now = static_cast<int>(names.size());
-    if (spokenSelection >= 0 && spokenSelection < now && spokenSelection != selected) {
-      tell(list->child(spokenSelection), QAccessible::SelectionRemove);
+  const auto tell = [](QAccessibleInterface* item, QAccessible::Event what) {
+    if (item != nullptr) {
+      QAccessibleEvent event(item, what);
+      QAccessible::updateAccessibility(&event);
     }
-    for (int k = now; k < before; ++k) {
-      tell(list->MadeItem(k), QAccessible::ObjectDestroyed);
+  };
+  const int now = static_cast<int>(names.size());
+  const int before = spokenNamesKnown ? static_cast<int>(spokenNames.size()) : now;
+  if (spokenSelection >= 0 && spokenSelection < now && spokenSelection != selected) {
+    tell(list->child(spokenSelection), QAccessible::SelectionRemove);
+  }
+  for (int k = now; k < before; ++k) {
+    tell(list->MadeItem(k), QAccessible::ObjectDestroyed);
+  }
+  list->DropItemsFrom(now);
+  for (int k = 0; spokenNamesKnown && k < now; ++k) {
+    const auto at = static_cast<std::size_t>(k);
+    if (k >= before) {
+      tell(list->child(k), QAccessible::ObjectCreated);
+    } else if (spokenNames[at] != names[at]) {
+      // Only items a reader has asked for: a removal near the top renames every entry after it.
+      tell(list->MadeItem(k), QAccessible::NameChanged);
     }
-    list->DropItemsFrom(now);
-    for (int k = 0; k < now; ++k) {
-      const auto at = static_cast<std::size_t>(k);
-      if (k >= before) {
-        tell(list->child(k), QAccessible::ObjectCreated);
-      } else if (spokenNames[at] != names[at]) {
-        // Only items a reader has asked for: a removal near the top renames every entry after it.
-        tell(list->MadeItem(k), QAccessible::NameChanged);
-      }
-    }
-    if (selected >= 0 && selected != spokenSelection) {
-      tell(list->child(selected), QAccessible::Selection);
-      if (hasFocus()) {
-        tell(list->child(selected), QAccessible::Focus);
-      }
+  }
+  if (selected >= 0 && selected != spokenSelection) {
+    tell(list->child(selected), QAccessible::Selection);
+    if (hasFocus()) {
+      tell(list->child(selected), QAccessible::Focus);
     }
   }
   spokenNames = std::move(names);
+  spokenNamesKnown = true;
   spokenSelection = selected;
 }
 

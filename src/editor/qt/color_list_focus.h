@@ -44,8 +44,10 @@ class ColorListFocus : public QWidget {
 
   const EditorState& state;
   std::function<void(ListKey)> onKey;
-  // What screen readers were last told: the entries' names and the selection.
+  // What screen readers were last told: the entries' names (known only while one listens) and
+  // the selection.
   std::vector<QString> spokenNames;
+  bool spokenNamesKnown = false;
   int spokenSelection = -1;
 };
 
