@@ -32,6 +32,7 @@
 #include "editor/color_panel_rules.h"
 #include "editor/dialog_template.h"
 #include "editor/palette_image.h"
+#include "editor/qt/color_list_focus.h"
 #include "editor/qt/qt_color.h"
 #include "editor/qt/qt_color_table_user.h"
 #include "editor/qt/screen_cast_source.h"
@@ -207,6 +208,7 @@ CDialogMain::CDialogMain(std::string documentsFolder, ColorTableUser* givenUser,
   }
 
   CreateControls();
+  CreateReadouts();
   qApp->installEventFilter(this);
   // The window is created before the start-up load, so that a message box of the load is tied to
   // it rather than standing alone.
@@ -403,6 +405,12 @@ void CDialogMain::Apply(const EditorUpdate& changes) {
   if (changes.panel) {
     update(colorPanelArea);
   }
+  if (changes.panel || changes.list) {
+    ShowReadouts();
+  }
+  if (changes.list) {
+    colorList->ListChanged();
+  }
   if (changes.sampler) {
     ShowSampledFields();
   }
@@ -439,6 +447,9 @@ void CDialogMain::paintEvent(QPaintEvent* event) {
 void CDialogMain::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
     const QPoint at = event->position().toPoint();
+    if (listArea.contains(at)) {
+      colorList->setFocus(Qt::MouseFocusReason);
+    }
     Apply(state.OnListPress({at.x(), at.y()}));
     if (InPickRegion(at.x(), at.y())) {
       PickScreenColor(at);

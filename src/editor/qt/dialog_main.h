@@ -8,6 +8,7 @@
 #include <array>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "colortable/color_table.h"
@@ -28,6 +29,7 @@ class QTimer;
 
 namespace velmora {
 
+class ColorListFocus;
 class PortalColorPicker;
 class QtColorTableUser;
 class ScreenCastSource;
@@ -36,7 +38,10 @@ class ScreenSource;
 // The dialog of 606 x 544 client pixels. Every control sits at its template place in dialog
 // units of 1.5 x 1.625 pixels, and everything it paints or hit-tests is a fixed client pixel
 // position. Its controls carry object names (exitButton, addButton, listScrollBar, redEdit,
-// sampledRedEdit, nameEdit, samplerCheck, paletteImage, ...).
+// sampledRedEdit, nameEdit, samplerCheck, paletteImage, ...); the readouts in the template's
+// free room are contrastReadout and nearestNameReadout, the list's focus widget colorList (last
+// in the Tab order), and the invisible labels that name the painted colours for screen readers
+// currentColorBox, relatedColorBox1..10 and samplerValue.
 class CDialogMain : public QDialog {
   Q_OBJECT
 
@@ -90,6 +95,15 @@ class CDialogMain : public QDialog {
   void PlaceOnOpening();
   // Shows what an operation of the state changed.
   void Apply(const EditorUpdate& update);
+
+  // The readouts, the list's keyboard and what screen readers get (readouts.cpp).
+  void CreateReadouts();
+  void ShowReadouts();
+  // The names that screen readers read change at once the first time and then at most once per
+  // kAnnouncePeriodMs, with the last values.
+  void AnnounceLater();
+  void PublishAccessibleTexts();
+  void ShowNameMenu(QPoint at);
   void Run(EditorUpdate (EditorState::*operation)()) { Apply((state.*operation)()); }
 
   // The colour list (color_list_view.cpp).
@@ -171,6 +185,21 @@ class CDialogMain : public QDialog {
   // The status of the last copy or paste (object name statusTip), made when first needed.
   QLabel* statusTip = nullptr;
   QTimer* statusTimer = nullptr;
+
+  QLabel* contrastReadout = nullptr;
+  QLabel* nearestNameReadout = nullptr;
+  ColorListFocus* colorList = nullptr;
+  // Invisible: they name the painted colours for screen readers.
+  QLabel* currentColorBox = nullptr;
+  std::array<QLabel*, 10> relatedColorBoxes{};
+  QLabel* samplerValue = nullptr;
+  QTimer* announceTimer = nullptr;
+  bool announcePending = false;
+  // The colours whose names were last published, so that an unchanged colour costs nothing.
+  std::optional<ColorValue> publishedNewColor;
+  std::optional<std::optional<ColorValue>> publishedSample;
+  // The sampled fields' texts when they last changed.
+  std::array<std::string, 3> shownSample;
 };
 
 }  // namespace velmora

@@ -114,6 +114,11 @@ void CDialogMain::ShowSampledFields() {
   for (std::size_t k = 0; k < texts.size(); ++k) {
     SetFieldText(sampledEdits[k], QString::fromStdString(texts[k]));
   }
+  // Twenty passes a second mostly find the same colour, which is nothing to announce.
+  if (shownSample != texts) {
+    shownSample = texts;
+    AnnounceLater();
+  }
 }
 
 void CDialogMain::OnTimer() {

@@ -203,7 +203,8 @@ class DialogMainTest : public QObject {
                                "nameEdit",
                                "topButton",
                                "bottomButton",
-                               "samplerCheck"};
+                               "samplerCheck",
+                               "colorList"};
     QStringList order;
     QWidget* widget = open.Control<QWidget>("exitButton");
     do {
