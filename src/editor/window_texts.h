@@ -26,11 +26,6 @@ inline std::string UseNearestNameCaption(std::string_view name) {
   return "Use the name " + std::string(name);
 }
 
-// The name edit's menu entry that puts `name`, the new colour's nearest CSS name, into the edit.
-inline std::string UseNearestNameCaption(std::string_view name) {
-  return "Use the name " + std::string(name);
-}
-
 // Over the sampler's view while the screen cannot be read.
 inline constexpr std::string_view kScreenUnreadableText = "Screen cannot be read";
 // The status of a copy or paste while another program holds the clipboard; the user can try

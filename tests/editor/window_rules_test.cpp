@@ -16,6 +16,7 @@
 #include "editor/palette_image.h"
 #include "editor/pixel_rect.h"
 #include "editor/sampler_geometry.h"
+#include "editor/spoken_texts.h"
 #include "editor/window_place.h"
 #include "support/named_rows.h"
 #include "support/velmora/palette_rows.h"
@@ -163,7 +164,7 @@ TEST(ScrollRangeTest, MaximumAndThePlaceOfAnEntry) {
   EXPECT_EQ(ScrollPositionShowing(2, 5, 23), 2);    // above: it comes first
   EXPECT_EQ(ScrollPositionShowing(30, 5, 23), 14);  // below: it comes last
   EXPECT_EQ(ScrollPositionShowing(39, 0, 23), 23);
-  EXPECT_EQ(ScrollPositionShowing(3, 0, 0), 0);     // nothing to scroll
+  EXPECT_EQ(ScrollPositionShowing(3, 0, 0), 0);  // nothing to scroll
   EXPECT_EQ(ScrollPositionShowing(-1, 7, 23), 7);
 }
 
@@ -176,7 +177,8 @@ TEST(ListLayoutTest, ReadoutsTouchNoControl) {
     if (control.kind == ControlKind::GroupBox)
       continue;  // frames around them
     EXPECT_TRUE(Intersection(place, kContrastRow).IsEmpty()) << control.id << " " << control.text;
-    EXPECT_TRUE(Intersection(place, kNearestNameArea).IsEmpty()) << control.id << " " << control.text;
+    EXPECT_TRUE(Intersection(place, kNearestNameArea).IsEmpty())
+        << control.id << " " << control.text;
   }
 }
 
@@ -372,6 +374,18 @@ TEST(PaletteBitmapTest, FileHoldsEveryPixelOfTheFormulaBottomUp) {
     }
   }
   EXPECT_EQ(PalettePixel(46, 61), 0x007FFF);  // half way from red to yellow
+}
+
+// What screen readers hear of the painted parts: the colour with its nearest name, and list
+// entries with their names' own bytes (a code page's "é" stays the one byte it is).
+TEST(SpokenTextTest, ColoursSayTheirHexAndNearestNameAndEntriesKeepTheirBytes) {
+  EXPECT_EQ(SpokenColorText(kCurrentColorLabel, MakeColorValue(65, 105, 225)),
+            "Current color, #4169e1, royalblue (exact)");
+  EXPECT_EQ(SpokenColorText(RelatedColorLabel(9), MakeColorValue(0, 0, 0)),
+            "Related color 10, #000000, black (exact)");
+  EXPECT_EQ(SpokenSamplerText(std::nullopt), "Screen color, Screen cannot be read");
+  EXPECT_TRUE(SpokenSamplerText(MakeColorValue(1, 2, 3)).starts_with("Screen color, #010203, "));
+  EXPECT_EQ(SpokenEntryText({"Caf\xE9", MakeColorValue(255, 0, 0)}), "Caf\xE9, #ff0000");
 }
 
 }  // namespace

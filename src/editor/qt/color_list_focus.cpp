@@ -6,10 +6,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "editor/color_clipboard.h"
 #include "editor/color_list_rules.h"
 #include "editor/qt/color_list_accessible.h"
 #include "editor/qt/qt_color.h"
+#include "editor/spoken_texts.h"
 
 namespace velmora {
 
@@ -47,8 +47,7 @@ std::optional<ListKey> ListKeyFor(int key, Qt::KeyboardModifiers modifiers) {
 }
 
 QString SpokenEntryName(const ColorEntry& entry) {
-  return QString::fromLocal8Bit(entry.name) + QStringLiteral(", ") +
-         QString::fromStdString(CopyText(CopyFormat::Hex, entry.color));
+  return QString::fromLocal8Bit(SpokenEntryText(entry));
 }
 
 ColorListFocus::ColorListFocus(const EditorState& state, std::function<void(ListKey)> onKey,

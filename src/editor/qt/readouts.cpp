@@ -12,14 +12,13 @@
 #include <string>
 #include <vector>
 
-#include "colortable/nearest_color_name.h"
-#include "editor/color_clipboard.h"
 #include "editor/color_panel_rules.h"
 #include "editor/dialog_template.h"
 #include "editor/qt/color_list_focus.h"
 #include "editor/qt/dialog_main.h"
 #include "editor/qt/qt_color.h"
 #include "editor/sampler_geometry.h"
+#include "editor/spoken_texts.h"
 #include "editor/window_texts.h"
 
 namespace velmora {
@@ -38,13 +37,6 @@ QString JoinedLines(const std::vector<std::string>& lines) {
     joined.push_back(FromUtf8(line));
   }
   return joined.join(QLatin1Char('\n'));
-}
-
-// "<what>, #rrggbb, ≈ royalblue": a colour as a screen reader says it.
-QString SpokenColor(const char* what, ColorValue color) {
-  return QLatin1String(what) + QStringLiteral(", ") +
-         QString::fromStdString(CopyText(CopyFormat::Hex, color)) + QStringLiteral(", ") +
-         FromUtf8(NearestColorNameText(color));
 }
 
 void SetAccessibleNameIfChanged(QWidget* widget, const QString& name) {
@@ -83,7 +75,6 @@ void CDialogMain::CreateReadouts() {
   samplerValue =
       namer(QStringLiteral("samplerValue"), ToQRect(SamplerLayoutOf(kSamplerSource).view));
   if (auto* palette = findChild<QLabel*>(QStringLiteral("paletteImage"))) {
-    palette->setAccessibleName(QStringLiteral("Palette"));
     palette->setAccessibleDescription(
         QStringLiteral("Click or drag over it to take the color under the pointer"));
   }
@@ -143,23 +134,22 @@ void CDialogMain::PublishAccessibleTexts() {
   if (publishedNewColor != newColor) {
     publishedNewColor = newColor;
     SetAccessibleNameIfChanged(nearestNameReadout, FromUtf8(state.NearestNameText()));
-    SetAccessibleNameIfChanged(currentColorBox, SpokenColor("Current color", newColor));
+    SetAccessibleNameIfChanged(currentColorBox,
+                               FromUtf8(SpokenColorText(kCurrentColorLabel, newColor)));
+    if (auto* palette = findChild<QLabel*>(QStringLiteral("paletteImage"))) {
+      SetAccessibleNameIfChanged(palette, FromUtf8(SpokenColorText(kPaletteLabel, newColor)));
+    }
     const std::array<ColorValue, 10> related = RelatedColors(newColor);
     for (std::size_t k = 0; k < related.size(); ++k) {
-      const std::string what = "Related color " + std::to_string(k + 1);
-      SetAccessibleNameIfChanged(relatedColorBoxes[k], SpokenColor(what.c_str(), related[k]));
+      SetAccessibleNameIfChanged(relatedColorBoxes[k],
+                                 FromUtf8(SpokenColorText(RelatedColorLabel(k), related[k])));
     }
   }
   const std::optional<ColorValue> sample =
       state.ScreenReadable() ? std::optional<ColorValue>(state.SampledColor()) : std::nullopt;
   if (publishedSample != sample) {
     publishedSample = sample;
-    SetAccessibleNameIfChanged(
-        samplerValue,
-        sample ? SpokenColor("Screen color", *sample)
-               : QStringLiteral("Screen color, ") +
-                     QString::fromLatin1(kScreenUnreadableText.data(),
-                                         static_cast<qsizetype>(kScreenUnreadableText.size())));
+    SetAccessibleNameIfChanged(samplerValue, FromUtf8(SpokenSamplerText(sample)));
   }
 }
 

@@ -4,9 +4,9 @@
 
 #include <utility>
 
-#include "editor/color_clipboard.h"
 #include "editor/color_list_rules.h"
 #include "editor/dialog_template.h"
+#include "editor/spoken_texts.h"
 #include "files/wide_text.h"
 
 namespace velmora {
@@ -79,8 +79,7 @@ ColorListWindow::~ColorListWindow() {
 }
 
 std::wstring ColorListWindow::EntryName(const ColorEntry& entry) {
-  return lumen::WideFromCodePage(entry.name) + L", " +
-         lumen::WideFromUtf8(CopyText(CopyFormat::Hex, entry.color));
+  return lumen::WideFromCodePage(SpokenEntryText(entry));
 }
 
 void ColorListWindow::ListChanged() {

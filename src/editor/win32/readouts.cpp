@@ -9,12 +9,11 @@
 #include <string>
 #include <vector>
 
-#include "colortable/nearest_color_name.h"
-#include "editor/color_clipboard.h"
 #include "editor/color_list_rules.h"
 #include "editor/color_panel_rules.h"
 #include "editor/dialog_template.h"
 #include "editor/palette_image.h"
+#include "editor/spoken_texts.h"
 #include "editor/win32/dialog_main.h"
 #include "editor/win32/window_text.h"
 #include "editor/window_texts.h"
@@ -29,9 +28,8 @@ using Template = MainDialogTemplate;
 constexpr int kContrastTipWidth = 480;
 
 // "<what>, #rrggbb, ≈ royalblue": a colour as a screen reader says it.
-std::wstring SpokenColor(std::wstring_view what, ColorValue color) {
-  return std::wstring(what) + L", " + lumen::WideFromUtf8(CopyText(CopyFormat::Hex, color)) +
-         L", " + lumen::WideFromUtf8(NearestColorNameText(color));
+std::wstring SpokenColor(std::string_view what, ColorValue color) {
+  return lumen::WideFromUtf8(SpokenColorText(what, color));
 }
 
 TTTOOLINFOW ContrastTool(HWND dialog, HWND readout) {
@@ -182,16 +180,13 @@ void CDialogMain::Announce() {
     }
   };
   const ColorValue color = state_.NewColor();
-  area(*currentColorArea_, SpokenColor(L"Current color", color));
+  area(*currentColorArea_, SpokenColor(kCurrentColorLabel, color));
   const std::array<ColorValue, 10> related = RelatedColors(color);
   for (std::size_t k = 0; k < related.size(); ++k) {
-    area(*relatedColorAreas_[k],
-         SpokenColor(L"Related color " + std::to_wstring(k + 1), related[k]));
+    area(*relatedColorAreas_[k], SpokenColor(RelatedColorLabel(k), related[k]));
   }
-  area(*paletteArea_, SpokenColor(L"Palette, new color", color));
-  area(*samplerArea_, namedSample_
-                          ? SpokenColor(L"Screen color", *namedSample_)
-                          : L"Screen color, " + lumen::WideFromUtf8(kScreenUnreadableText));
+  area(*paletteArea_, SpokenColor(kPaletteLabel, color));
+  area(*samplerArea_, lumen::WideFromUtf8(SpokenSamplerText(namedSample_)));
 }
 
 bool CDialogMain::SelectForScreenReader(int index) {
