@@ -2,7 +2,7 @@
 
 #include <shellapi.h>
 
-#include <new>
+#include <exception>
 #include <utility>
 
 #include "files/wide_text.h"
@@ -55,7 +55,7 @@ HRESULT FileDropTarget::DragEnter(IDataObject* data, DWORD, POINTL, DWORD* effec
   try {
     const Paths paths = DroppedPaths(data);
     taken_ = !paths.empty() && offers_(paths);
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {
     taken_ = false;
   }
   *effect = Effect(*effect);
@@ -86,7 +86,7 @@ HRESULT FileDropTarget::Drop(IDataObject* data, DWORD, POINTL, DWORD* effect) {
     *effect = Effect(allowed);
     if (*effect != DROPEFFECT_NONE)
       drop_(paths);
-  } catch (const std::bad_alloc&) {
+  } catch (const std::exception&) {
     taken_ = false;
     return E_OUTOFMEMORY;
   }
