@@ -5,6 +5,7 @@
 // middle and at the edges of one, a scaled and two monitors and of one stream without a place.
 #include <QCheckBox>
 #include <QDBusConnection>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSettings>
@@ -162,12 +163,17 @@ class ScreenCastTest : public QObject {
 
   // Waits until the view has a picture of every stream. A desktop sends pictures as its screen
   // changes; the one it sends as a reader comes may go out before the reader runs, so these
-  // screens keep changing until then.
+  // screens keep changing until then, a few times a second: a flood of whole pictures would hold
+  // up the buffers that the test sends next behind it.
   void WaitForPictures(std::size_t streams) {
+    QElapsedTimer sent;
     QVERIFY(QTest::qWaitFor(
         [&] {
-          for (std::size_t k = 0; k < streams; ++k) {
-            desktop->Send(QStringLiteral("picture %1").arg(k));
+          if (!sent.isValid() || sent.elapsed() >= 200) {
+            sent.start();
+            for (std::size_t k = 0; k < streams; ++k) {
+              desktop->Send(QStringLiteral("picture %1").arg(k));
+            }
           }
           const std::optional<DesktopLayout> layout = cast->ReadLayout();
           return cast->CurrentState() == ScreenCastSource::State::Running && layout &&
