@@ -1,6 +1,7 @@
 #include "editor/sampler_geometry.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace velmora {
 
@@ -90,6 +91,23 @@ PixelPoint SamplerOrigin(PixelPoint cursor, const PixelRect& desktop) {
 
 PixelPoint SamplerOrigin(int cursorX, int cursorY, int screenWidth, int screenHeight) {
   return SamplerOrigin({cursorX, cursorY}, {0, 0, screenWidth, screenHeight});
+}
+
+bool SamplerPasses::NeedsPaint(ScreenSource& source) {
+  std::optional<SamplerBlock> block = ComposeSamplerBlock(source);
+  if (block && shown_ && *block == *shown_) {
+    return false;
+  }
+  waiting_ = std::move(block);
+  hasWaiting_ = true;
+  return true;
+}
+
+std::optional<SamplerBlock> SamplerPasses::ForPaint(ScreenSource& source) {
+  shown_ = hasWaiting_ ? std::move(waiting_) : ComposeSamplerBlock(source);
+  waiting_.reset();
+  hasWaiting_ = false;
+  return shown_;
 }
 
 std::optional<SamplerBlock> ComposeSamplerBlock(ScreenSource& source) {

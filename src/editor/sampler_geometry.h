@@ -78,12 +78,31 @@ struct SamplerBlock {
   ColorValue cursorColor = 0;
 
   ColorValue At(int column, int row) const { return pixels[row * kSamplerSquare + column]; }
+  friend bool operator==(const SamplerBlock&, const SamplerBlock&) = default;
 };
 
 // Reads the square around the pointer with one read per monitor that it meets, and the
 // pointer's pixel from the square or, outside it, with one more read. Nothing when the layout
 // is unknown, no monitor is known or a read fails.
 std::optional<SamplerBlock> ComposeSamplerBlock(ScreenSource& source);
+
+// The sampler's reads between the window's paints. A timer pass reads the square and asks for a
+// paint only when it differs from what the view shows, so that a still screen costs one read a
+// tick and no painting; the paint then shows the block that the pass read.
+class SamplerPasses {
+ public:
+  // A timer pass: reads the square; true when the view must be painted anew (the square or the
+  // pointer's pixel changed, or the screen cannot be read), the block then waiting for ForPaint.
+  bool NeedsPaint(ScreenSource& source);
+  // The block that a paint shows, which becomes the shown one: the one a pass left waiting, else
+  // a fresh read (a paint for another cause, as an uncovered window).
+  std::optional<SamplerBlock> ForPaint(ScreenSource& source);
+
+ private:
+  std::optional<SamplerBlock> shown_;
+  std::optional<SamplerBlock> waiting_;
+  bool hasWaiting_ = false;
+};
 
 // The colour of the pixel under the pointer, black outside every monitor. Nothing when the
 // layout is unknown or the read fails.

@@ -47,7 +47,7 @@ class FakeDesktop : public ScreenSource {
     std::size_t k = 0;
     for (int y = area.top; y < area.bottom; ++y) {
       for (int x = area.left; x < area.right; ++x) {
-        pixels[k++] = DesktopColor({x, y});
+        pixels[k++] = DesktopColor({x, y}) ^ tint;
       }
     }
     return true;
@@ -57,6 +57,8 @@ class FakeDesktop : public ScreenSource {
   std::vector<PixelRect> screens;
   bool layoutKnown = true;
   bool failReads = false;
+  // Changes every pixel, as a new picture would.
+  ColorValue tint = 0;
   std::vector<PixelRect> reads;
 };
 
@@ -175,6 +177,39 @@ TEST(SamplerBlockTest, CursorPixelIsReadAloneAndBlackOutsideEveryMonitor) {
   desktop.cursor = {-7, 1050};
   EXPECT_EQ(ReadCursorPixel(desktop), ColorValue{0});
   EXPECT_EQ(desktop.reads.size(), 1u);
+}
+
+// A timer pass asks for a paint only when what the view shows changed; the paint then shows the
+// pass's block, and a paint for another cause reads afresh.
+TEST(SamplerPassesTest, AStillScreenIsReadEachPassButPaintedOnce) {
+  FakeDesktop desktop({50, 50}, {{0, 0, 100, 100}});
+  SamplerPasses passes;
+  ASSERT_TRUE(passes.NeedsPaint(desktop));
+  const std::optional<SamplerBlock> first = passes.ForPaint(desktop);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(desktop.reads.size(), 1u);
+  EXPECT_FALSE(passes.NeedsPaint(desktop));
+  EXPECT_EQ(desktop.reads.size(), 2u);
+
+  desktop.cursor = {51, 50};
+  ASSERT_TRUE(passes.NeedsPaint(desktop));
+  EXPECT_NE(passes.ForPaint(desktop)->origin, first->origin);
+  EXPECT_FALSE(passes.NeedsPaint(desktop));
+  desktop.tint = 1;
+  ASSERT_TRUE(passes.NeedsPaint(desktop));
+  EXPECT_EQ(passes.ForPaint(desktop)->cursorColor, DesktopColor({51, 50}) ^ 1);
+
+  // An unreadable screen is painted at every pass, as it may come back.
+  desktop.failReads = true;
+  ASSERT_TRUE(passes.NeedsPaint(desktop));
+  EXPECT_FALSE(passes.ForPaint(desktop));
+  EXPECT_TRUE(passes.NeedsPaint(desktop));
+  EXPECT_FALSE(passes.ForPaint(desktop));
+  desktop.failReads = false;
+  const std::size_t reads = desktop.reads.size();
+  EXPECT_TRUE(passes.ForPaint(desktop));
+  EXPECT_EQ(desktop.reads.size(), reads + 1);
+  EXPECT_FALSE(passes.NeedsPaint(desktop));
 }
 
 struct OriginCase {

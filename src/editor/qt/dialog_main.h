@@ -169,6 +169,7 @@ class CDialogMain : public QDialog {
 
   int timerId = 0;
   QRect samplerSource;
+  SamplerPasses samplerPasses;
   QRect listArea;
   QFont listFont;
   QRect colorPanelArea;

@@ -7,11 +7,11 @@
 #include <optional>
 #include <string_view>
 
+#include "editor/pointer_nudge.h"
 #include "editor/qt/dialog_main.h"
 #include "editor/qt/portal_color_picker.h"
 #include "editor/qt/qt_color.h"
 #include "editor/qt/rectangle_outline.h"
-#include "editor/pointer_nudge.h"
 #include "editor/sampler_geometry.h"
 
 namespace velmora {
@@ -77,7 +77,7 @@ void CDialogMain::DrawSampler(QPainter& painter) {
   const QRect swatch = ToQRect(layout.swatch);
 
   if (screen) {
-    const std::optional<SamplerBlock> block = ComposeSamplerBlock(*screen);
+    const std::optional<SamplerBlock> block = samplerPasses.ForPaint(*screen);
     // The fields follow at the end of the pass, with the swatch.
     state.OnSamplerPass(block ? std::optional<ColorValue>(block->cursorColor) : std::nullopt);
     if (block) {
@@ -126,6 +126,10 @@ void CDialogMain::OnTimer() {
     return;
   }
   const std::lock_guard<std::recursive_mutex> lock(drawLock);
+  // A still screen leaves the view as it is.
+  if (screen && !samplerPasses.NeedsPaint(*screen)) {
+    return;
+  }
   // The view and the swatch with their 2-pixel frames; nothing else needs the pass's picture.
   const SamplerLayout layout = SamplerLayoutNow();
   repaint(ToQRect(layout.view).united(ToQRect(layout.swatch)).adjusted(-2, -2, 2, 2));

@@ -579,7 +579,7 @@ std::string CDialogMain::ChannelText(int id) const {
 
 void CDialogMain::DrawSampler(HDC dc) {
   const SamplerLayout layout = SamplerLayoutOf(kSamplerSource);
-  const std::optional<SamplerBlock> block = ComposeSamplerBlock(screen_);
+  const std::optional<SamplerBlock> block = samplerPasses_.ForPaint(screen_);
   // The fields follow at the end of the pass, with the swatch.
   state_.OnSamplerPass(block ? std::optional<ColorValue>(block->cursorColor) : std::nullopt);
   if (block) {
@@ -681,9 +681,8 @@ bool CDialogMain::OnNudgeKey(const MSG& message) {
       return false;
   }
   const auto held = [](int key) { return GetKeyState(key) < 0; };
-  const std::optional<PixelPoint> step =
-      NudgeStep(*arrow, held(VK_CONTROL), held(VK_SHIFT),
-                held(VK_MENU) || held(VK_LWIN) || held(VK_RWIN));
+  const std::optional<PixelPoint> step = NudgeStep(*arrow, held(VK_CONTROL), held(VK_SHIFT),
+                                                   held(VK_MENU) || held(VK_LWIN) || held(VK_RWIN));
   // Only a live view has a pick point to move; otherwise the key stays the control's.
   if (!step || IsDlgButtonChecked(Window(), Template::kSamplerCheck.id) != BST_CHECKED ||
       !screen_.MovePointerBy(step->x, step->y)) {
@@ -698,6 +697,10 @@ void CDialogMain::OnTimer() {
     return;
   }
   const std::lock_guard<std::recursive_mutex> lock(drawLock_);
+  // A still screen leaves the view as it is.
+  if (!samplerPasses_.NeedsPaint(screen_)) {
+    return;
+  }
   const lumen::WindowDc dc(Window());
   if (dc) {
     DrawSampler(dc.Get());

@@ -148,6 +148,7 @@ class CDialogMain : public lumen::DialogWindow {
   int result_ = 0;
 
   UINT_PTR timerId_ = 0;
+  SamplerPasses samplerPasses_;
   lumen::FontHandle listFont_;
   lumen::WindowIcons icons_;
   // The scaled copy of the palette that the picture shows, once the DPI is not 96.

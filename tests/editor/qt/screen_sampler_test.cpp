@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPaintEvent>
 #include <QPushButton>
 #include <QTest>
 #include <optional>
@@ -24,6 +25,20 @@ using lumen_test::OpenDialog;
 using lumen_test::PixelText;
 using lumen_test::SampledFields;
 using lumen_test::ScreenColor;
+
+// Counts the paints of a widget that reach the sampler's view.
+class ViewPaints : public QObject {
+ public:
+  explicit ViewPaints(QWidget* widget) { widget->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint &&
+        static_cast<QPaintEvent*>(event)->region().intersects(QRect(280, 352, 80, 80))) {
+      ++count;
+    }
+    return false;
+  }
+  int count = 0;
+};
 
 class ScreenSamplerTest : public QObject {
   Q_OBJECT
@@ -137,6 +152,23 @@ class ScreenSamplerTest : public QObject {
     // Any repaint is a sampler pass, also with the box unchecked.
     open.dialog->update(QRect(261, 180, 339, 82));
     QTRY_COMPARE(SampledFields(*open.dialog), FieldsOf(ScreenColor(80, 90)));
+  }
+
+  void aStillScreenIsReadAtEachTickButNotPaintedAgain() {
+    OpenDialog open(3);
+    open.screen.cursor = QPoint(50, 50);
+    QVERIFY(open.Show());
+    QTRY_COMPARE(SampledFields(*open.dialog), FieldsOf(ScreenColor(50, 50)));
+    ViewPaints paints(open.dialog.get());
+    const int reads = open.screen.reads;
+    QTRY_VERIFY(open.screen.reads >= reads + 3);
+    QCOMPARE(paints.count, 0);
+    // A picture that changes, or a pointer that moves, is painted at the next tick.
+    open.screen.changing = true;
+    QTRY_VERIFY(paints.count >= 2);
+    open.screen.changing = false;
+    open.screen.cursor = QPoint(60, 70);
+    QTRY_COMPARE(SampledFields(*open.dialog), FieldsOf(ScreenColor(60, 70)));
   }
 
   void enterWithSamplingOffTakesTheLastPass() {
