@@ -10,6 +10,10 @@
 
 namespace velmora {
 
+// Screen readers hear of changed names at most once in this period, then of the latest values,
+// so that a moving pointer does not flood them.
+inline constexpr int kAnnouncePeriodMs = 250;
+
 // The parts named by the colour they show.
 inline constexpr std::string_view kCurrentColorLabel = "Current color";
 inline constexpr std::string_view kPaletteLabel = "Palette, new color";

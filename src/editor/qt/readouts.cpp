@@ -25,8 +25,6 @@ namespace velmora {
 
 namespace {
 
-constexpr int kAnnouncePeriodMs = 250;
-
 QString FromUtf8(const std::string& text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }

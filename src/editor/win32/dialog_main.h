@@ -61,7 +61,6 @@ class CDialogMain : public lumen::DialogWindow {
   // Screen readers hear of changed readouts and colour names at most once per period of this
   // timer: at once when it is not running, else when it ends.
   static constexpr UINT_PTR kAnnounceTimer = 3;
-  static constexpr UINT kAnnouncePeriodMs = 400;
 
  private:
   INT_PTR OnInitDialog() override;

@@ -17,6 +17,7 @@
 #include "editor/color_clipboard.h"
 #include "editor/dialog_template.h"
 #include "editor/qt/qt_color.h"
+#include "editor/spoken_texts.h"
 #include "support/qt_test_main.h"
 #include "support/velmora/accessible_events.h"
 #include "support/velmora/window_under_test.h"
@@ -137,7 +138,7 @@ class ReadoutsTest : public QObject {
 
     auto* timer = open.dialog->findChild<QTimer*>(QStringLiteral("announceTimer"));
     QVERIFY(timer);
-    QCOMPARE(timer->interval(), 250);
+    QCOMPARE(timer->interval(), kAnnouncePeriodMs);
     // Let the start's announcements pass, so that the next change is told at once.
     QTRY_VERIFY(!timer->isActive());
     QVERIFY(lumen_test::CaughtAccessibleEvents::Possible());
