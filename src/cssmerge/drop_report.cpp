@@ -317,7 +317,10 @@ DropReport ReportDrops(const CssMergeState& state) {
     }
   }
 
-  for (const auto& [d, k] : drops) {
+  for (const auto& drop : drops) {
+    // Plain names, which the lambda below can capture.
+    const std::size_t d = drop.first;
+    const std::size_t k = drop.second;
     const Unit& dropped = units[d];
     const Unit& kept = units[k];
     DropVerdict verdict = DropVerdict::NoChange;
