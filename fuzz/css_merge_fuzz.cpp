@@ -252,9 +252,12 @@ void CheckKeepingStructure(const std::vector<std::string>& paths,
   Require(!balanced || IsBalancedCss(expected), "balanced sheets give a balanced output");
   CheckDropReport(state);
 
+  // Nothing to write leaves the file as an earlier input's run left it.
+  const std::string before = ReadFile(state.outputPath);
   const bool saved = quorlin::SaveMergedCss(state, log);
   Require(saved == !expected.empty(), "the save fails only for an empty text");
-  Require(ReadFile(state.outputPath) == expected, "the file holds the merged pieces");
+  Require(ReadFile(state.outputPath) == (saved ? expected : before),
+          "the file holds the merged pieces");
 }
 
 }  // namespace
@@ -327,9 +330,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string expected;
   for (const StyleObject& object : state.mergedObjects)
     expected.append(object.selectorText).append(object.block);
+  // Nothing to write leaves the file as an earlier input's run left it.
+  const std::string before = ReadFile(state.outputPath);
   const bool saved = quorlin::SaveMergedCss(state, log);
   Require(saved == !expected.empty(), "the save fails only for an empty text");
-  Require(ReadFile(state.outputPath) == expected, "the file holds the merged objects' texts");
+  Require(ReadFile(state.outputPath) == (saved ? expected : before),
+          "the file holds the merged objects' texts");
   CheckSourceMap(state, !expected.empty());
 
   std::vector<std::string> paths;
