@@ -51,67 +51,6 @@ bool CutImportant(std::string& value) {
 
 }  // namespace
 
-std::vector<BlockItem> BlockItems(std::string_view block) {
-  std::vector<BlockItem> items;
-  std::size_t start = 0;
-  CssScanner scanner(block);
-  std::size_t pos = 0;
-  // The block's own "{", when it has one, opens the list.
-  const CssStop first = scanner.Next(0);
-  if (first.byte == '{') {
-    start = first.end;
-    pos = first.end;
-  }
-  std::size_t depth = 0;
-  bool nested = false;
-  for (;;) {
-    const CssStop stop = scanner.Next(pos);
-    pos = stop.end;
-    if (stop.byte == '\0')
-      break;
-    switch (stop.byte) {
-      case '(':
-      case '[':
-        ++depth;
-        break;
-      case ')':
-      case ']':
-        depth -= depth > 0 ? 1 : 0;
-        break;
-      case '{':
-        if (depth == 0)
-          nested = true;
-        ++depth;
-        break;
-      case '}':
-        if (depth == 0) {
-          // The block's own end.
-          items.push_back({block.substr(start, stop.position - start), nested});
-          return items;
-        }
-        --depth;
-        if (depth == 0 && nested) {
-          items.push_back({block.substr(start, stop.end - start), true});
-          start = stop.end;
-          nested = false;
-        }
-        break;
-      case ';':
-        if (depth == 0) {
-          items.push_back({block.substr(start, stop.position - start), nested});
-          start = stop.end;
-          nested = false;
-        }
-        break;
-      default:
-        break;
-    }
-  }
-  if (start < block.size())
-    items.push_back({block.substr(start), nested});
-  return items;
-}
-
 std::string_view DeclarationName(std::string_view item) {
   CssScanner scanner(item);
   const std::size_t begin = scanner.SkipWhiteSpaceAndComments(0);
@@ -129,22 +68,22 @@ std::string_view DeclarationName(std::string_view item) {
 
 std::vector<CssDeclaration> ReadDeclarations(std::string_view block) {
   std::vector<CssDeclaration> declarations;
-  for (const BlockItem& item : BlockItems(block)) {
+  ForEachBlockItem(block, [&declarations](const BlockItem& item) {
     const std::string_view name = DeclarationName(item.text);
     // A custom property's value may hold a block; anything else with one is a nested rule.
     if (item.nested && !name.starts_with("--")) {
       declarations.push_back({std::string(kNestedRuleName), NormalizedCssKey(item.text), false});
-      continue;
+      return;
     }
     if (name.empty())
-      continue;
+      return;
     const std::size_t colon =
         item.text.find(':', static_cast<std::size_t>(name.data() + name.size() - item.text.data()));
     CssDeclaration declaration{LowerCaseName(name), NormalizedCssKey(item.text.substr(colon + 1)),
                                false};
     declaration.important = CutImportant(declaration.value);
     declarations.push_back(std::move(declaration));
-  }
+  });
   return declarations;
 }
 

@@ -6,6 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "cssmerge/css_tokens.h"
+
 namespace quorlin {
 
 struct CssDeclaration {
@@ -35,24 +37,86 @@ template <typename Visit>
 void ForEachPropertyName(std::string_view block, Visit visit);
 
 // Where the declaration list of `block` starts and ends, and where each top-level item (a
-// declaration through its ";", or a nested rule through its "}") ends: the walk both readers share.
+// declaration through its ";", or a nested rule through its "}") ends: the walk both readers
+// share. Calls visit(item) for each item in order.
 struct BlockItem {
   std::string_view text;
   bool nested;
 };
-std::vector<BlockItem> BlockItems(std::string_view block);
+template <typename Visit>
+void ForEachBlockItem(std::string_view block, Visit visit);
 
 // The name of a declaration item (before its first top-level ":"), trimmed of white space and
 // comments; empty when the item is no declaration.
 std::string_view DeclarationName(std::string_view item);
 
 template <typename Visit>
+void ForEachBlockItem(std::string_view block, Visit visit) {
+  std::size_t start = 0;
+  CssScanner scanner(block);
+  std::size_t pos = 0;
+  // The block's own "{", when it has one, opens the list.
+  const CssStop first = scanner.Next(0);
+  if (first.byte == '{') {
+    start = first.end;
+    pos = first.end;
+  }
+  std::size_t depth = 0;
+  bool nested = false;
+  for (;;) {
+    const CssStop stop = scanner.Next(pos);
+    pos = stop.end;
+    if (stop.byte == '\0')
+      break;
+    switch (stop.byte) {
+      case '(':
+      case '[':
+        ++depth;
+        break;
+      case ')':
+      case ']':
+        depth -= depth > 0 ? 1 : 0;
+        break;
+      case '{':
+        if (depth == 0)
+          nested = true;
+        ++depth;
+        break;
+      case '}':
+        if (depth == 0) {
+          // The block's own end.
+          visit(BlockItem{block.substr(start, stop.position - start), nested});
+          return;
+        }
+        --depth;
+        if (depth == 0 && nested) {
+          visit(BlockItem{block.substr(start, stop.end - start), true});
+          start = stop.end;
+          nested = false;
+        }
+        break;
+      case ';':
+        if (depth == 0) {
+          visit(BlockItem{block.substr(start, stop.position - start), nested});
+          start = stop.end;
+          nested = false;
+        }
+        break;
+      default:
+        break;
+    }
+  }
+  if (start < block.size())
+    visit(BlockItem{block.substr(start), nested});
+}
+
+template <typename Visit>
 void ForEachPropertyName(std::string_view block, Visit visit) {
-  for (const BlockItem& item : BlockItems(block)) {
+  ForEachBlockItem(block, [&visit](const BlockItem& item) {
     const std::string_view name = DeclarationName(item.text);
     if (!name.empty() && (!item.nested || name.starts_with("--")))
       visit(name);
-  }
+  });
 }
 
 }  // namespace quorlin

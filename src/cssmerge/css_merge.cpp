@@ -182,6 +182,13 @@ std::size_t MergeByKey(CssMergeState& state) {
   std::uint64_t hashes[kBatch];
   constexpr std::size_t kBackedStretch = 16384;
   std::size_t backed = 0;
+  // For the drop report: the number of each key's first object, and the object numbers so far.
+  const bool recordDrops = state.outputOptions.reportDrops;
+  std::vector<std::size_t> firstOfKey;
+  if (recordDrops)
+    firstOfKey.reserve(total);
+  state.droppedRepeats.clear();
+  std::size_t numbered = 0;
   for (std::size_t s = 0; s < state.sheets.size(); ++s) {
     const std::vector<StyleObject>& objects = state.sheets[s].objects;
     for (std::size_t first = 0; first < objects.size(); first += kBatch) {
@@ -199,11 +206,23 @@ std::size_t MergeByKey(CssMergeState& state) {
       }
       for (std::size_t i = 0; i < count; ++i) {
         const StyleObject& object = objects[first + i];
+        if (recordDrops) {
+          const SelectorKeySet::Found found =
+              state.seenKeys.InsertOrFind(object.selectorKey, hashes[i]);
+          if (found.added)
+            firstOfKey.push_back(numbered + first + i);
+          else if (s != 0)
+            state.droppedRepeats.push_back({numbered + first + i, firstOfKey[found.entry]});
+          if (found.added || s == 0)
+            state.mergedObjects.push_back(object);
+          continue;
+        }
         // The first file is taken whole, duplicates and keyless objects included.
         if (state.seenKeys.Insert(object.selectorKey, hashes[i]) || s == 0)
           state.mergedObjects.push_back(object);
       }
     }
+    numbered += objects.size();
   }
 
   return state.mergedObjects.size();

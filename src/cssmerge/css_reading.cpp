@@ -165,7 +165,7 @@ void AnalyzeStyleSheet(StyleSheet& sheet) {
   sheet.text = Trim(sheet.text);
   const std::string_view text = sheet.text;
   sheet.objects.clear();
-  sheet.objects.reserve(CountClosingBraces(text) + 1);
+  sheet.objects.reserve(CountByte(text, '}') + 1);
   lumen::PrefaultMemory(sheet.objects.data(), sheet.objects.capacity() * sizeof(StyleObject));
   sheet.cutInTextOrder = true;
   std::string scratch;
@@ -198,6 +198,7 @@ bool ReadCssFiles(CssMergeState& state, const std::vector<std::string>& cssPaths
   // The merge's result looks into the sheets just dropped.
   state.mergedObjects.clear();
   state.seenKeys.Clear();
+  state.droppedRepeats.clear();
   for (const std::string& path : cssPaths) {
     log.AppendLogLine("  Reading " + path);
     lumen::ByteBuffer text;

@@ -213,18 +213,18 @@ std::size_t CssScanner::SkipWhiteSpaceAndComments(std::size_t pos) {
   return pos;
 }
 
-std::size_t CountClosingBraces(std::string_view text) {
+std::size_t CountByte(std::string_view text, char byte) {
   std::size_t count = 0;
   std::size_t i = 0;
 #if defined(QUORLIN_SCAN_WITH_SSE2)
-  const __m128i closing = _mm_set1_epi8('}');
+  const __m128i wanted = _mm_set1_epi8(byte);
   while (i + 16 <= text.size()) {
     // Each byte of `counts` counts up to 255 chunks; then the counts are added up.
     __m128i counts = _mm_setzero_si128();
     const std::size_t end = i + 16 * std::min<std::size_t>(255, (text.size() - i) / 16);
     for (; i < end; i += 16) {
       const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
-      counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(chunk, closing));
+      counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(chunk, wanted));
     }
     const __m128i sums = _mm_sad_epu8(counts, _mm_setzero_si128());
     count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums)) +
@@ -232,7 +232,7 @@ std::size_t CountClosingBraces(std::string_view text) {
   }
 #endif
   for (; i < text.size(); ++i)
-    count += text[i] == '}' ? 1 : 0;
+    count += text[i] == byte ? 1 : 0;
   return count;
 }
 

@@ -117,7 +117,8 @@ constexpr char ClosingBracketOf(char opening) {
   return opening == '{' ? '}' : opening == '(' ? ')' : ']';
 }
 
-// The number of "}" bytes in the text, wherever they stand: room for the statements cut from it.
-std::size_t CountClosingBraces(std::string_view text);
+// The number of bytes of the text equal to `byte`, wherever they stand (inside comments and
+// strings too): the "}" give room for the statements cut from a text, the line feeds its lines.
+std::size_t CountByte(std::string_view text, char byte);
 
 }  // namespace quorlin

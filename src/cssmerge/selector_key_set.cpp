@@ -134,16 +134,16 @@ bool SelectorKeySet::Insert(std::string_view key) {
   return Insert(key, HashOf(key));
 }
 
-bool SelectorKeySet::Insert(std::string_view key, std::uint64_t hash) {
+SelectorKeySet::Found SelectorKeySet::InsertOrFind(std::string_view key, std::uint64_t hash) {
   if (SlotsFor(keys_.size() + 1) > slots_.size())
     Rehash(SlotsFor(keys_.size() + 1) * 2);
   Slot& slot = slots_[FindSlot(key, hash)];
   if (slot.entry != 0)
-    return false;
+    return {slot.entry - std::size_t{1}, false};
   keys_.push_back(key);
   slot.entry = static_cast<std::uint32_t>(keys_.size());
   slot.tag = TagOf(hash);
-  return true;
+  return {keys_.size() - 1, true};
 }
 
 bool SelectorKeySet::Contains(std::string_view key) const {

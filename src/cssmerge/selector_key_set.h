@@ -30,7 +30,14 @@ class SelectorKeySet {
   // Adds `key` unless an equal key is present; true when it was added.
   bool Insert(std::string_view key);
   // The same for a key whose HashOf is known.
-  bool Insert(std::string_view key, std::uint64_t hash);
+  bool Insert(std::string_view key, std::uint64_t hash) { return InsertOrFind(key, hash).added; }
+  // Adds `key` unless an equal key is present; says which entry holds it, entries being numbered
+  // from 0 in the order of adding.
+  struct Found {
+    std::size_t entry;
+    bool added;
+  };
+  Found InsertOrFind(std::string_view key, std::uint64_t hash);
   // Starts loading the part of the table where a key of this hash belongs, so that an Insert of
   // it soon after need not wait for memory. Changes nothing.
   void Prefetch(std::uint64_t hash) const;

@@ -163,7 +163,7 @@ class SheetReader {
   void Read() {
     statements_.clear();
     // Most statements end at a "}" of their own.
-    statements_.reserve(CountClosingBraces(text_) + 1);
+    statements_.reserve(CountByte(text_, '}') + 1);
     if (text_.starts_with(kByteOrderMark)) {
       Add(StatementKind::ByteOrderMark, kByteOrderMark.size(), {}, false);
       previous_ = kNone;

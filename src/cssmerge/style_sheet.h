@@ -120,6 +120,13 @@ struct OutputOptions {
   bool reportDrops = false;
 };
 
+// An object that the merge dropped as a repeat, and the kept object of the same key; objects are
+// numbered in the order of all sheets' objects, the first sheet's from 0 on.
+struct DroppedRepeat {
+  std::size_t dropped;
+  std::size_t kept;
+};
+
 // The working data of the CSS steps of merge runs; a run keeps it until the next run.
 struct CssMergeState {
   // Makes room for kReservedMergedObjects merged objects.
@@ -145,6 +152,9 @@ struct CssMergeState {
   std::vector<StyleObject> mergedObjects;
   // The keys already taken into `mergedObjects`.
   SelectorKeySet seenKeys;
+  // With outputOptions.reportDrops, what the default mode's merge dropped, in order; found by
+  // the merge's own lookups, so that the report need not key every object again.
+  std::vector<DroppedRepeat> droppedRepeats;
 };
 
 }  // namespace quorlin

@@ -32,6 +32,7 @@ void LetGoOfRunData(MergeState& state) {
   std::vector<HtmlPage>().swap(state.htmlPages);
   std::vector<StyleObject>().swap(state.mergedObjects);
   state.seenKeys = SelectorKeySet();
+  std::vector<DroppedRepeat>().swap(state.droppedRepeats);
   std::vector<StyleSheet>().swap(state.sheets);
 }
 

@@ -79,5 +79,22 @@ TEST(CssScannerTest, SkipsWhiteSpaceAndCommentsOnly) {
   EXPECT_EQ(vertical.SkipWhiteSpaceAndComments(0), 0u);
 }
 
+// Counts are taken sixteen bytes at a time, added up every 255 chunks, and the rest byte by byte:
+// lengths around each of those edges, with the byte at the first, last and every place.
+TEST(CountByteTest, CountsEveryCopyAtAnyLength) {
+  for (const std::size_t length : {0u, 1u, 15u, 16u, 17u, 4079u, 4080u, 4081u, 9000u}) {
+    std::string text(length, 'a');
+    EXPECT_EQ(CountByte(text, '\n'), 0u) << length;
+    if (length == 0)
+      continue;
+    text.front() = '\n';
+    text.back() = '\n';
+    EXPECT_EQ(CountByte(text, '\n'), length == 1 ? 1u : 2u) << length;
+    EXPECT_EQ(CountByte(std::string(length, '}'), '}'), length);
+    // A byte with the high bit set counts like any other.
+    EXPECT_EQ(CountByte(std::string(length, '\xff'), '\xff'), length);
+  }
+}
+
 }  // namespace
 }  // namespace quorlin

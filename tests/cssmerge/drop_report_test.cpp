@@ -72,6 +72,13 @@ INSTANTIATE_TEST_SUITE_P(
         VerdictRow{"KeptRuleBetweenInTheLaterFile",
                    {"div .x{color:red}", ".y span{color:green} div .x{color:red}"},
                    {kMay}},
+        // Property names match in any letter case, but a custom property's case counts.
+        VerdictRow{"KeptRuleBetweenSetsThePropertyInCapitals",
+                   {"div .x{color:red} .y{COLOR:green}", "div .x{color:red}"},
+                   {kMay}},
+        VerdictRow{"KeptRuleBetweenSetsACustomPropertyOfOtherCase",
+                   {"a{--x:1} .y{--X:2}", "a{--x:1}"},
+                   {kNone}},
         VerdictRow{"KeptRuleBetweenSetsAnotherProperty",
                    {"div .x{color:red} .y{margin:0}", "div .x{color:red}"},
                    {kNone}},
@@ -100,6 +107,10 @@ INSTANTIATE_TEST_SUITE_P(
         // The kept ".a" stands inside "@media print", the dropped one outside.
         VerdictRow{"KeptInsideAnAtRuleDroppedOutside",
                    {"@media print { .b{x:1} .a{color:red} }", ".a{color:red}"},
+                   {kChanges}},
+        // The at-rule's head starts after the ";" that ends the text before it.
+        VerdictRow{"AnAtRuleHeadAfterASemicolon",
+                   {"junk; @media print { .b{x:1} .a{color:red} }", ".a{color:red}"},
                    {kChanges}},
         // The cut through the later "@media print {" drops its first rule with its head.
         VerdictRow{"ACutThroughAnAtRuleHead",
