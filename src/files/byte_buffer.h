@@ -27,7 +27,11 @@ class ByteBuffer {
   std::string_view View() const { return {data_.get(), size_}; }
 
  private:
-  std::unique_ptr<char[]> data_;
+  struct Release {
+    std::size_t alignment;
+    void operator()(char* data) const;
+  };
+  std::unique_ptr<char[], Release> data_{nullptr, Release{0}};
   std::size_t capacity_ = 0;
   std::size_t size_ = 0;
 };

@@ -100,8 +100,9 @@ class FileReplacement {
 SaveOutcome ReplaceFileAtomically(const std::string& path, std::string_view bytes);
 
 // Asks the system to back [data, data + bytes) with memory now, in one call, so that first
-// writes to fresh memory there do not fault one page at a time. Only whole pages inside the
-// range are touched; the content stays as it was. Does nothing where the system cannot.
+// writes to fresh memory there do not fault one page at a time, with huge pages for its whole
+// 2 MiB stretches where the system offers them. Only whole pages inside the range are touched;
+// the content stays as it was. Does nothing where the system cannot.
 void PrefaultMemory(void* data, std::size_t bytes);
 
 // Removes the file at `path` (a symbolic link itself, not what it points to); true when nothing

@@ -276,6 +276,15 @@ void PrefaultMemory(void* data, std::size_t bytes) {
   const auto begin = reinterpret_cast<std::uintptr_t>(data);
   const std::uintptr_t first = (begin + page - 1) & ~(page - 1);
   const std::uintptr_t end = (begin + bytes) & ~(page - 1);
+  // Whole 2 MiB stretches may be backed by huge pages: one fault each instead of 512, and on a
+  // virtual machine the first touch of each small page from the program costs microseconds.
+  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+  const std::uintptr_t hugeFirst = (begin + kHuge - 1) & ~(kHuge - 1);
+  const std::uintptr_t hugeEnd = (begin + bytes) & ~(kHuge - 1);
+#if defined(MADV_HUGEPAGE)
+  if (hugeEnd > hugeFirst)
+    madvise(reinterpret_cast<void*>(hugeFirst), hugeEnd - hugeFirst, MADV_HUGEPAGE);
+#endif
   // Kernels before 5.14 refuse the advice; the pages then fault in as they are written.
   if (end > first)
     madvise(reinterpret_cast<void*>(first), end - first, MADV_POPULATE_WRITE);

@@ -81,15 +81,22 @@ TEST(ReadWholeFile, ReadsEveryByteUnchanged) {
 
 TEST(ReadWholeFile, ReadsAFileLargerThanItsBufferIntoAStringOrABuffer) {
   TempFolder folder;
-  std::string bytes(300000, 'x');
-  bytes.back() = 'y';
-  WriteBytes(folder / "f", bytes);
-  std::string content;
-  ASSERT_EQ(ReadWholeFile(folder / "f", content), ReadOutcome::Read);
-  EXPECT_EQ(content, bytes);
-  ByteBuffer buffer;
-  ASSERT_EQ(ReadWholeFile(folder / "f", buffer, ReadSharing::NoOtherAccess), ReadOutcome::Read);
-  EXPECT_EQ(buffer.View(), bytes);
+  // The second is large enough for a buffer placed for huge pages.
+  for (const std::size_t size : {std::size_t{300000}, std::size_t{5} << 20}) {
+    std::string bytes(size, 'x');
+    bytes.front() = 'a';
+    bytes.back() = 'y';
+    WriteBytes(folder / "f", bytes);
+    std::string content;
+    ASSERT_EQ(ReadWholeFile(folder / "f", content), ReadOutcome::Read);
+    EXPECT_EQ(content, bytes);
+    ByteBuffer buffer;
+    ASSERT_EQ(ReadWholeFile(folder / "f", buffer, ReadSharing::NoOtherAccess), ReadOutcome::Read);
+    EXPECT_EQ(buffer.View(), bytes);
+    // A move hands the same bytes over.
+    ByteBuffer moved = std::move(buffer);
+    EXPECT_EQ(moved.View(), bytes);
+  }
 }
 
 // Only "nothing is there" lets a program create a file anew; everything else that keeps a file
@@ -424,7 +431,8 @@ TEST(FileReplacement, WrittenInGatheredPiecesGivesThePiecesInOrder) {
 }
 
 TEST(PrefaultMemory, LeavesTheBytesAsTheyWere) {
-  std::vector<char> bytes(1 << 20);
+  // Large enough to hold whole 2 MiB stretches, which may get huge pages.
+  std::vector<char> bytes(5 << 20);
   for (std::size_t i = 0; i < bytes.size(); ++i)
     bytes[i] = static_cast<char>(i * 7);
   const std::vector<char> before = bytes;
