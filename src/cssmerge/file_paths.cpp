@@ -202,7 +202,8 @@ bool IsNonRelativeReference(std::string_view reference) {
   return false;
 }
 
-std::string RelativePath(std::string_view fromFolder, std::string_view target, lumen::PathStyle style) {
+std::string RelativePath(std::string_view fromFolder, std::string_view target,
+                         lumen::PathStyle style) {
   if (style == lumen::PathStyle::Windows) {
     const std::string_view fromRoot = fromFolder.substr(0, RootOf(fromFolder, style).length);
     const std::string_view targetRoot = target.substr(0, RootOf(target, style).length);

@@ -80,7 +80,8 @@ std::string NormalPath(std::string_view path, lumen::PathStyle style = lumen::kH
 std::string FoldedPath(std::string_view path, lumen::PathStyle style = lumen::kHostPathStyle);
 
 // True when the two paths name the same file by their folded forms.
-bool SamePathIgnoringCase(std::string_view a, std::string_view b, lumen::PathStyle style = lumen::kHostPathStyle);
+bool SamePathIgnoringCase(std::string_view a, std::string_view b,
+                          lumen::PathStyle style = lumen::kHostPathStyle);
 
 // True when `path` names a file without help from a current folder: with POSIX rules it starts
 // with "/"; with Windows rules it starts with a drive and a separator ("C:\", "C:/") or with two

@@ -86,7 +86,8 @@ int ScrollPositionForIndex(int index, int minimum, int maximum) {
 int ScrollPositionShowing(int index, int position, int maximum) {
   if (index < 0)
     return position;
-  return std::clamp(std::clamp(position, index - (VisibleRows - 1), index), 0, std::max(maximum, 0));
+  return std::clamp(std::clamp(position, index - (VisibleRows - 1), index), 0,
+                    std::max(maximum, 0));
 }
 
 }  // namespace velmora

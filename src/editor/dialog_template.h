@@ -140,11 +140,10 @@ inline constexpr PixelRect kSamplerSource{280, 352, 300, 372};
 // the new colour's contrast in the row between the name field and the "Screen" frame, from the
 // Add button's left to the name field's right; and its nearest CSS name beside the B edit, as far
 // as the name field reaches.
-inline constexpr PixelRect kContrastRow{
-    ClientRectOf(MainDialogTemplate::kAddButton.rect).left,
-    ClientRectOf(MainDialogTemplate::kNameEdit.rect).bottom + 1,
-    ClientRectOf(MainDialogTemplate::kNameEdit.rect).right,
-    ClientRectOf(MainDialogTemplate::kScreenFrame.rect).top};
+inline constexpr PixelRect kContrastRow{ClientRectOf(MainDialogTemplate::kAddButton.rect).left,
+                                        ClientRectOf(MainDialogTemplate::kNameEdit.rect).bottom + 1,
+                                        ClientRectOf(MainDialogTemplate::kNameEdit.rect).right,
+                                        ClientRectOf(MainDialogTemplate::kScreenFrame.rect).top};
 inline constexpr PixelRect kNearestNameArea{
     ClientRectOf(MainDialogTemplate::kBlueEdit.rect).right + 6,
     ClientRectOf(MainDialogTemplate::kBlueEdit.rect).top,

@@ -133,9 +133,9 @@ void TakeOverSecurityAndTimes(const std::wstring& target, HANDLE temp) {
     DWORD revision = 0;
     GetSecurityDescriptorControl(descriptor, &control, &revision);
     const SECURITY_INFORMATION what =
-        DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED)
-                                         ? PROTECTED_DACL_SECURITY_INFORMATION
-                                         : UNPROTECTED_DACL_SECURITY_INFORMATION);
+        DACL_SECURITY_INFORMATION |
+        ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
+                                       : UNPROTECTED_DACL_SECURITY_INFORMATION);
     SetSecurityInfo(temp, SE_FILE_OBJECT, what, nullptr, nullptr, list, nullptr);
     LocalFree(descriptor);
   }
@@ -162,14 +162,13 @@ bool CopyAlternateStreams(const std::wstring& target, const std::wstring& temp) 
     bytes.resize(static_cast<std::size_t>(std::max<LONGLONG>(stream.StreamSize.QuadPart, 0)));
     const FileHandle from(CreateFileW((target + name).c_str(), GENERIC_READ, kShareAll, nullptr,
                                       OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr));
-    const FileHandle to(CreateFileW((temp + name).c_str(), GENERIC_WRITE, 0, nullptr,
-                                    CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr));
+    const FileHandle to(CreateFileW((temp + name).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_ALWAYS,
+                                    FILE_ATTRIBUTE_NORMAL, nullptr));
     DWORD read = 0;
     copied = copied && from.valid() && to.valid() &&
-             (bytes.empty() ||
-              (ReadFile(from.get(), bytes.data(), static_cast<DWORD>(bytes.size()), &read,
-                        nullptr) &&
-               read == bytes.size() && WriteAll(to.get(), bytes)));
+             (bytes.empty() || (ReadFile(from.get(), bytes.data(), static_cast<DWORD>(bytes.size()),
+                                         &read, nullptr) &&
+                                read == bytes.size() && WriteAll(to.get(), bytes)));
   } while (FindNextStreamW(search, &stream));
   FindClose(search);
   return copied;
@@ -268,8 +267,8 @@ FileReplacement::FileReplacement(const std::string& path) {
   const DWORD kept = attributes == INVALID_FILE_ATTRIBUTES ? 0 : attributes & kKeptAttributes;
   for (int attempt = 0; attempt < 100; ++attempt) {
     std::wstring temp = folder + L"." + stem + L"." + UniqueSuffix() + L".tmp";
-    const HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr,
-                                    CREATE_NEW, kept ? kept : FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file = CreateFileW(temp.c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW,
+                                    kept ? kept : FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file != INVALID_HANDLE_VALUE) {
       file_ = file;
       target_ = Utf8FromWide(target);

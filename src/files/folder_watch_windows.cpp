@@ -52,9 +52,10 @@ class DirectoryChangesWatch : public FolderWatch {
     // Each folder's buffer and OVERLAPPED stay where they are while the system writes to them.
     folders_.push_back(std::make_unique<WatchedFolder>());
     WatchedFolder* watched = folders_.back().get();
-    watched->folder = CreateFileW(
-        SystemPathOf(path).c_str(), FILE_LIST_DIRECTORY, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-        nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
+    watched->folder =
+        CreateFileW(SystemPathOf(path).c_str(), FILE_LIST_DIRECTORY,
+                    FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                    FILE_FLAG_BACKUP_SEMANTICS | FILE_FLAG_OVERLAPPED, nullptr);
     watched->overlapped.hEvent = CreateEventW(nullptr, TRUE, FALSE, nullptr);
     return watched->folder != INVALID_HANDLE_VALUE && watched->overlapped.hEvent != nullptr &&
            watched->Start();

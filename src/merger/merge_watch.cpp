@@ -18,7 +18,8 @@ using Fingerprint = std::optional<std::pair<std::size_t, std::size_t>>;
 Fingerprint FingerprintOf(const std::string& path) {
   std::string bytes;
   try {
-    if (lumen::KindOfPath(path) != lumen::PathKind::File || lumen::ReadWholeFile(path, bytes) != lumen::ReadOutcome::Read)
+    if (lumen::KindOfPath(path) != lumen::PathKind::File ||
+        lumen::ReadWholeFile(path, bytes) != lumen::ReadOutcome::Read)
       return std::nullopt;
   } catch (const std::bad_alloc&) {
     return std::nullopt;

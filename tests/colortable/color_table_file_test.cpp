@@ -12,9 +12,9 @@
 
 #include "colortable/factory_colors.h"
 #include "support/file_bytes.h"
+#include "support/file_faults.h"
 #include "support/temp_folder.h"
 #include "support/velmora/export_choice.h"
-#include "support/file_faults.h"
 
 namespace velmora {
 namespace {

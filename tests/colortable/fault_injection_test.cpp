@@ -18,9 +18,9 @@
 #ifndef _WIN32
 #include "support/file_size_limit.h"
 #endif
+#include "support/file_faults.h"
 #include "support/temp_folder.h"
 #include "support/velmora/export_choice.h"
-#include "support/file_faults.h"
 
 namespace velmora {
 namespace {
@@ -192,8 +192,9 @@ std::vector<FaultCase> AllCases() {
                                                 {Save::ExportToANewFile, "ExportToANewFile"},
                                                 {Save::FirstStart, "FirstStart"}};
   const std::pair<lumen::FileStep, const char*> steps[] = {
-      {lumen::FileStep::Create, "Create"}, {lumen::FileStep::Write, "Write"},   {lumen::FileStep::Sync, "Sync"},
-      {lumen::FileStep::Close, "Close"},   {lumen::FileStep::Rename, "Rename"}, {lumen::FileStep::Read, "Read"}};
+      {lumen::FileStep::Create, "Create"}, {lumen::FileStep::Write, "Write"},
+      {lumen::FileStep::Sync, "Sync"},     {lumen::FileStep::Close, "Close"},
+      {lumen::FileStep::Rename, "Rename"}, {lumen::FileStep::Read, "Read"}};
   std::vector<FaultCase> cases;
   for (const auto& [save, saveName] : saves) {
     for (const auto& [step, stepName] : steps) {

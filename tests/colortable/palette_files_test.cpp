@@ -16,9 +16,9 @@
 #include "files/file_system.h"
 #include "markup/markup_document.h"
 #include "support/file_bytes.h"
+#include "support/file_faults.h"
 #include "support/named_rows.h"
 #include "support/temp_folder.h"
-#include "support/file_faults.h"
 
 namespace velmora {
 namespace {
@@ -29,9 +29,9 @@ using lumen_test::PrintTo;
 using lumen_test::ReadBytes;
 using lumen_test::ReadFixture;
 using lumen_test::RowName;
+using lumen_test::ScopedFaultHook;
 using lumen_test::TempFolder;
 using lumen_test::WriteBytes;
-using lumen_test::ScopedFaultHook;
 using Messages = std::vector<std::string>;
 
 constexpr const char* kImported = "Imported successfully.";
@@ -491,10 +491,10 @@ std::vector<ExportFaultCase> ExportFaultCases() {
   const std::pair<PaletteFormat, const char*> formats[] = {{PaletteFormat::GimpPalette, "Gimp"},
                                                            {PaletteFormat::CssProperties, "Css"}};
   const std::pair<lumen::FileStep, const char*> steps[] = {{lumen::FileStep::Create, "Create"},
-                                                    {lumen::FileStep::Write, "Write"},
-                                                    {lumen::FileStep::Sync, "Sync"},
-                                                    {lumen::FileStep::Close, "Close"},
-                                                    {lumen::FileStep::Rename, "Rename"}};
+                                                           {lumen::FileStep::Write, "Write"},
+                                                           {lumen::FileStep::Sync, "Sync"},
+                                                           {lumen::FileStep::Close, "Close"},
+                                                           {lumen::FileStep::Rename, "Rename"}};
   std::vector<ExportFaultCase> cases;
   for (const auto& [format, formatName] : formats) {
     for (const auto& [step, stepName] : steps)

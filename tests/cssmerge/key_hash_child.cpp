@@ -6,8 +6,7 @@
 
 int main() {
   for (const char* key : {"h1", ".nav > li", "body"}) {
-    std::printf("%016llx\n",
-                static_cast<unsigned long long>(quorlin::SelectorKeySet::HashOf(key)));
+    std::printf("%016llx\n", static_cast<unsigned long long>(quorlin::SelectorKeySet::HashOf(key)));
   }
   return 0;
 }

@@ -159,15 +159,17 @@ std::string StepName(const ::testing::TestParamInfo<lumen::FileStep>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Steps, FaultTest,
-                         ::testing::Values(lumen::FileStep::Create, lumen::FileStep::Write, lumen::FileStep::Sync,
-                                           lumen::FileStep::Close, lumen::FileStep::Rename),
+                         ::testing::Values(lumen::FileStep::Create, lumen::FileStep::Write,
+                                           lumen::FileStep::Sync, lumen::FileStep::Close,
+                                           lumen::FileStep::Rename),
                          StepName);
 
 TEST(FileReplacementTest, ALateWriteFaultFailsTheCommit) {
   TempFolder folder;
   WriteBytes(folder / "out.css", "old");
   int writes = 0;
-  lumen::SetFileFaultHook([&writes](lumen::FileStep step) { return step == lumen::FileStep::Write && ++writes == 3; });
+  lumen::SetFileFaultHook(
+      [&writes](lumen::FileStep step) { return step == lumen::FileStep::Write && ++writes == 3; });
   {
     lumen::FileReplacement file(folder / "out.css");
     for (int i = 0; i < 8; ++i)

@@ -78,7 +78,8 @@ class HeldFile {
 TEST(WindowsFileNames, AnyNameIsSavedReadAndListedAsWritten) {
   TempFolder folder;
   const std::string sub =
-      folder / "\xD0\x94\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82\xD1\x8B \xE6\x96\x87";
+      folder /
+      "\xD0\x94\xD0\xBE\xD0\xBA\xD1\x83\xD0\xBC\xD0\xB5\xD0\xBD\xD1\x82\xD1\x8B \xE6\x96\x87";
   ASSERT_TRUE(CreateOneFolder(sub));
   EXPECT_EQ(KindOfPath(sub), PathKind::Folder);
   // Cyrillic, CJK, Greek and an emoji (a surrogate pair in UTF-16): outside the user's ANSI code
@@ -259,16 +260,14 @@ TEST(ReplacedFile, KeepsItsHiddenAttribute) {
 std::optional<std::wstring> AccessListOf(const std::string& path) {
   PSECURITY_DESCRIPTOR descriptor = nullptr;
   PACL list = nullptr;
-  if (GetNamedSecurityInfoW(WideFromUtf8(path).c_str(), SE_FILE_OBJECT,
-                            DACL_SECURITY_INFORMATION, nullptr, nullptr, &list, nullptr,
-                            &descriptor) != ERROR_SUCCESS) {
+  if (GetNamedSecurityInfoW(WideFromUtf8(path).c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION,
+                            nullptr, nullptr, &list, nullptr, &descriptor) != ERROR_SUCCESS) {
     return std::nullopt;
   }
   LPWSTR text = nullptr;
   std::optional<std::wstring> result;
-  if (ConvertSecurityDescriptorToStringSecurityDescriptorW(descriptor, SDDL_REVISION_1,
-                                                           DACL_SECURITY_INFORMATION, &text,
-                                                           nullptr)) {
+  if (ConvertSecurityDescriptorToStringSecurityDescriptorW(
+          descriptor, SDDL_REVISION_1, DACL_SECURITY_INFORMATION, &text, nullptr)) {
     result = text;
     LocalFree(text);
   }
@@ -314,9 +313,8 @@ TEST(ReplacedFile, KeepsItsAlternateStreams) {
   TempFolder folder;
   const std::string path = folder / "page.html";
   WriteBytes(path, "old");
-  const HANDLE stream =
-      CreateFileW((WideFromUtf8(path) + L":lumen").c_str(), GENERIC_WRITE, 0, nullptr,
-                  CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE stream = CreateFileW((WideFromUtf8(path) + L":lumen").c_str(), GENERIC_WRITE, 0,
+                                    nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
   bool written = false;
   if (stream != INVALID_HANDLE_VALUE) {
     DWORD count = 0;

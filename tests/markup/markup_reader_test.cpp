@@ -10,19 +10,19 @@
 
 #include "markup/markup_document.h"
 #include "support/file_bytes.h"
-#include "support/temp_folder.h"
 #include "support/file_faults.h"
+#include "support/temp_folder.h"
 #include "support/velmora/markup_builders.h"
 
 namespace velmora {
 namespace {
 
-using lumen_test::FailStep;
-using lumen_test::ReadFixture;
-using lumen_test::ScopedFaultHook;
 using lumen_test::Document;
 using lumen_test::Element;
+using lumen_test::FailStep;
 using lumen_test::OneColorDocument;
+using lumen_test::ReadFixture;
+using lumen_test::ScopedFaultHook;
 using lumen_test::TempFolder;
 using lumen_test::WriteBytes;
 

@@ -7,19 +7,19 @@
 
 #include "markup/markup_document.h"
 #include "support/file_bytes.h"
-#include "support/temp_folder.h"
 #include "support/file_faults.h"
+#include "support/temp_folder.h"
 #include "support/velmora/markup_builders.h"
 
 namespace velmora {
 namespace {
 
-using lumen_test::FailStep;
-using lumen_test::ReadBytes;
-using lumen_test::ScopedFaultHook;
 using lumen_test::Document;
 using lumen_test::Element;
+using lumen_test::FailStep;
 using lumen_test::OneColorDocument;
+using lumen_test::ReadBytes;
+using lumen_test::ScopedFaultHook;
 using lumen_test::TempFolder;
 using lumen_test::WriteBytes;
 using namespace std::string_literals;
@@ -158,7 +158,8 @@ TEST(WriteMarkupDocument, UncreatableFileIsAnOpenErrorAndCreatesNothing) {
 TEST(WriteMarkupDocument, FailureAfterOpeningIsAWriteErrorAndKeepsTheOldFile) {
   TempFolder folder;
   WriteBytes(folder / "color.xml", "old");
-  for (const lumen::FileStep step : {lumen::FileStep::Write, lumen::FileStep::Sync, lumen::FileStep::Close, lumen::FileStep::Rename}) {
+  for (const lumen::FileStep step : {lumen::FileStep::Write, lumen::FileStep::Sync,
+                                     lumen::FileStep::Close, lumen::FileStep::Rename}) {
     ScopedFaultHook hook(FailStep(step));
     EXPECT_EQ(WriteError(folder / "color.xml"), Code::WriteFailed);
     EXPECT_EQ(ReadBytes(folder / "color.xml"), "old");

@@ -164,8 +164,9 @@ TEST(MergeCommandTest, APageThatCannotBeSavedGivesStatusOne) {
   WriteBytes(folder / "b.css", "b{}");
   WriteBytes(folder / "p.html", "<head><link href=\"a.css\"></head>");
   int renames = 0;
-  lumen::SetFileFaultHook(
-      [&renames](lumen::FileStep step) { return step == lumen::FileStep::Rename && ++renames == 2; });
+  lumen::SetFileFaultHook([&renames](lumen::FileStep step) {
+    return step == lumen::FileStep::Rename && ++renames == 2;
+  });
   const Outcome outcome =
       RunCommand({"--output", "all.css", "--html", "p.html", "a.css", "b.css"}, folder.path());
   lumen::SetFileFaultHook({});
@@ -182,7 +183,8 @@ TEST(MergeCommandTest, RelativePathsFromTheRootFolderGetNoDoubledSeparator) {
   WriteBytes(folder / "site/b.css", "b{}");
   WriteBytes(folder / "site/index.html", "<head><link href=\"a.css\"></head>");
   // "/", or on Windows the drive's root, "C:\".
-  const std::string root = folder.path().substr(0, lumen::kHostPathStyle == lumen::PathStyle::Windows ? 3 : 1);
+  const std::string root =
+      folder.path().substr(0, lumen::kHostPathStyle == lumen::PathStyle::Windows ? 3 : 1);
   const std::string site = (folder / "site").substr(root.size());
   const Outcome outcome = RunCommand({"--output", site + "/all.css", "--html",
                                       folder / "site/index.html", site + "/a.css", site + "/b.css"},

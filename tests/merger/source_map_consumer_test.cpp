@@ -238,8 +238,9 @@ TEST(SourceMapConsumerTest, KeptObjectsMapToTheirPlacesAndDroppedOnesToNothing) 
   for (std::size_t i = 0; i < cases.size(); ++i)
     json += (i == 0 ? "" : ",") + cases[i];
   WriteBytes(folder / "probes.json", json + "]");
-  const std::string command = "NODE_PATH='" + modules + "' '" + node + "' '" + SOURCE_MAP_CHECK + "' '" +
-                              (folder / "probes.json") + "' >'" + (folder / "node.txt") + "' 2>&1";
+  const std::string command = "NODE_PATH='" + modules + "' '" + node + "' '" + SOURCE_MAP_CHECK +
+                              "' '" + (folder / "probes.json") + "' >'" + (folder / "node.txt") +
+                              "' 2>&1";
   const int status = std::system(command.c_str());
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << ReadBytes(folder / "node.txt");
   EXPECT_NE(ReadBytes(folder / "node.txt").find(" passed, 0 failed"), std::string::npos)

@@ -11,8 +11,8 @@ int wmain(int argc, wchar_t** argv) {
     std::fwprintf(stderr, L"usage: hold_file PATH\n");
     return 2;
   }
-  const HANDLE file = CreateFileW(argv[1], GENERIC_READ, 0, nullptr, OPEN_EXISTING,
-                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  const HANDLE file =
+      CreateFileW(argv[1], GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
   if (file == INVALID_HANDLE_VALUE) {
     std::fwprintf(stderr, L"hold_file: cannot open %ls\n", argv[1]);
     return 1;

@@ -110,8 +110,8 @@ void WarpPointer(PixelPoint to) {
 PixelPoint PointerPosition() {
   xcb_query_pointer_reply_t* pointer =
       xcb_query_pointer_reply(Connection(), xcb_query_pointer(Connection(), Root()), nullptr);
-  const PixelPoint at = pointer != nullptr ? PixelPoint{pointer->root_x, pointer->root_y}
-                                           : PixelPoint{-1, -1};
+  const PixelPoint at =
+      pointer != nullptr ? PixelPoint{pointer->root_x, pointer->root_y} : PixelPoint{-1, -1};
   std::free(pointer);
   return at;
 }
