@@ -1,5 +1,6 @@
 #include "cssmerge/structured_merge.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -9,6 +10,7 @@
 #include "cssmerge/css_tokens.h"
 #include "cssmerge/reference_rebasing.h"
 #include "cssmerge/structured_sheet.h"
+#include "files/file_system.h"
 
 namespace quorlin {
 namespace {
@@ -164,6 +166,11 @@ class StructuredMerge {
     StyleSheet& sheet = state_.sheets[s];
     const bool firstSheet = s == 0;
     const std::vector<CssStatement>& statements = sheet.statements;
+    // The room that this sheet's pieces may take is backed in one call, not one fault per page;
+    // at most the pieces of one sheet's dropped statements are backed in vain.
+    lumen::PrefaultMemory(
+        pieces_.data() + pieces_.size(),
+        std::min(pieces_.capacity() - pieces_.size(), statements.size()) * sizeof(StyleObject));
     KeyStatements(sheet);
     open_.clear();
     for (std::size_t i = from; i < statements.size(); ++i) {

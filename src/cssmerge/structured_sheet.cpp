@@ -13,6 +13,7 @@
 #endif
 
 #include "cssmerge/css_tokens.h"
+#include "files/file_system.h"
 
 namespace quorlin {
 namespace {
@@ -162,8 +163,10 @@ class SheetReader {
 
   void Read() {
     statements_.clear();
-    // Most statements end at a "}" of their own.
+    // Most statements end at a "}" of their own. The room is written nearly whole, so its pages
+    // are backed at once rather than one fault each.
     statements_.reserve(CountByte(text_, '}') + 1);
+    lumen::PrefaultMemory(statements_.data(), statements_.capacity() * sizeof(CssStatement));
     if (text_.starts_with(kByteOrderMark)) {
       Add(StatementKind::ByteOrderMark, kByteOrderMark.size(), {}, false);
       previous_ = kNone;
