@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
-#include <cstring>
 #include <unordered_map>
 
 #include "cssmerge/css_declarations.h"
@@ -93,7 +92,7 @@ class SheetPlaces {
       file_ = sheet.storage->FileText();
     for (const RebasedText& rebased : sheet.rebasedTexts)
       rebased_.emplace(rebased.rebased.data(), &rebased);
-    lineFeedsOnly_ = std::memchr(file_.data(), '\r', file_.size()) == nullptr;
+    lineFeedsOnly_ = file_.find('\r') == std::string_view::npos;
   }
 
   // The offset in the file of a byte of the sheet's text or of one of its rebased texts.
@@ -187,7 +186,7 @@ class ContextWalk {
   // brace and the "{" at `open`; that brace's end when there is none.
   std::size_t PreludeStart(std::size_t open) {
     std::size_t start = boundary_;
-    if (std::memchr(text_.data() + start, ';', open - start) == nullptr)
+    if (text_.substr(start, open - start).find(';') == std::string_view::npos)
       return start;
     CssScanner prelude(text_.substr(0, open));
     for (std::size_t pos = start;;) {
@@ -430,7 +429,7 @@ DropReport ReportDrops(const CssMergeState& state) {
     const std::size_t sheet = unit.sheet;
     SheetPlaces& sheetPlaces = places[sheet];
     const std::string_view file = sheetPlaces.file();
-    const bool hasAtRules = !keepStructure && std::memchr(file.data(), '@', file.size()) != nullptr;
+    const bool hasAtRules = !keepStructure && file.find('@') != std::string_view::npos;
     ContextWalk walk(file, contexts);
     for (;;) {
       Place& place = placeOf[i];
