@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -71,13 +72,18 @@ bool HasPlainPixels(xcb_connection_t* connection, const xcb_screen_t& screen) {
   return false;
 }
 
-// The root window's pixels straight from the server, in one round trip.
-bool ReadRootPixels(xcb_connection_t* connection, const xcb_screen_t& screen, const PixelRect& area,
-                    std::span<ColorValue> pixels) {
-  const auto cookie = xcb_get_image(
-      connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen.root, static_cast<std::int16_t>(area.left),
-      static_cast<std::int16_t>(area.top), static_cast<std::uint16_t>(area.Width()),
-      static_cast<std::uint16_t>(area.Height()), ~0u);
+// Asks the server for the root window's pixels of `area`.
+xcb_get_image_cookie_t RequestRootPixels(xcb_connection_t* connection, const xcb_screen_t& screen,
+                                         const PixelRect& area) {
+  return xcb_get_image(connection, XCB_IMAGE_FORMAT_Z_PIXMAP, screen.root,
+                       static_cast<std::int16_t>(area.left), static_cast<std::int16_t>(area.top),
+                       static_cast<std::uint16_t>(area.Width()),
+                       static_cast<std::uint16_t>(area.Height()), ~0u);
+}
+
+// The answer to RequestRootPixels for `area`.
+bool TakeRootPixels(xcb_connection_t* connection, xcb_get_image_cookie_t cookie,
+                    const PixelRect& area, std::span<ColorValue> pixels) {
   const auto reply = Owned(xcb_get_image_reply(connection, cookie, nullptr));
   const std::size_t count = static_cast<std::size_t>(area.Width()) * area.Height();
   if (!reply || pixels.size() < count ||
@@ -117,13 +123,33 @@ bool GrabPixels(const PixelRect& area, std::span<ColorValue> pixels) {
 
 }  // namespace
 
+X11ScreenSource::~X11ScreenSource() {
+  DiscardPendingReads();
+}
+
+void X11ScreenSource::DiscardPendingReads() {
+#if QT_CONFIG(xcb)
+  if (xcb_connection_t* connection = pending_.empty() ? nullptr : Connection()) {
+    for (const PendingRead& read : pending_)
+      xcb_discard_reply(connection, read.sequence);
+  }
+#endif
+  pending_.clear();
+}
+
 std::optional<DesktopLayout> X11ScreenSource::ReadLayout() {
 #if QT_CONFIG(xcb)
+  DiscardPendingReads();
   xcb_connection_t* connection = Connection();
   const xcb_screen_t* screen = connection ? FirstScreen(connection) : nullptr;
   if (screen == nullptr)
     return std::nullopt;
-  // All three questions in one round trip.
+  // All three questions in one round trip, with the pixels that the last pass read.
+  if (HasPlainPixels(connection, *screen)) {
+    for (const PixelRect& area : lastAreas_)
+      pending_.push_back({area, RequestRootPixels(connection, *screen, area).sequence});
+  }
+  lastAreas_.clear();
   const auto pointerCookie = xcb_query_pointer(connection, screen->root);
   const auto geometryCookie = xcb_get_geometry(connection, screen->root);
   const xcb_query_extension_reply_t* xinerama =
@@ -173,8 +199,17 @@ bool X11ScreenSource::ReadPixels(const PixelRect& area, std::span<ColorValue> pi
   const xcb_screen_t* screen = connection ? FirstScreen(connection) : nullptr;
   if (screen == nullptr)
     return false;
-  if (HasPlainPixels(connection, *screen))
-    return ReadRootPixels(connection, *screen, area, pixels);
+  if (HasPlainPixels(connection, *screen)) {
+    lastAreas_.push_back(area);
+    const auto asked = std::find_if(pending_.begin(), pending_.end(),
+                                    [&area](const PendingRead& read) { return read.area == area; });
+    if (asked != pending_.end()) {
+      const xcb_get_image_cookie_t cookie{asked->sequence};
+      pending_.erase(asked);
+      return TakeRootPixels(connection, cookie, area, pixels);
+    }
+    return TakeRootPixels(connection, RequestRootPixels(connection, *screen, area), area, pixels);
+  }
 #endif
   return GrabPixels(area, pixels);
 }

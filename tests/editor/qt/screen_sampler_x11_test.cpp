@@ -255,6 +255,30 @@ class ScreenSamplerX11Test : public QObject {
     QCOMPARE(ColorText(dialog->NewColor()), ColorText(underPointer));
   }
 
+  // A pass at rest asks for the pixels with the pointer; they must be the screen's of that
+  // moment, not those of the pass before.
+  void aStillPointerSeesTheScreenChange() {
+    const PixelPoint at = layout.nudgeStart;
+    WarpPointer(at);
+    dialog->repaint();
+    QCOMPARE(SampledFields(*dialog), FieldsOf(ExpectedColor(layout, at)));
+    xcb_connection_t* connection = Connection();
+    const xcb_gcontext_t gc = xcb_generate_id(connection);
+    const std::uint32_t foreground = 0x123456;
+    xcb_create_gc(connection, gc, Root(), XCB_GC_FOREGROUND, &foreground);
+    const xcb_rectangle_t square{static_cast<std::int16_t>(at.x - 30),
+                                 static_cast<std::int16_t>(at.y - 30), 60, 60};
+    xcb_poly_fill_rectangle(connection, Root(), gc, 1, &square);
+    xcb_free_gc(connection, gc);
+    Sync();
+    dialog->repaint();
+    QCOMPARE(SampledFields(*dialog), FieldsOf(MakeColorValue(0x12, 0x34, 0x56)));
+    // The pattern back, for the cases after this one.
+    PaintPattern(layout.root);
+    dialog->repaint();
+    QCOMPARE(SampledFields(*dialog), FieldsOf(ExpectedColor(layout, at)));
+  }
+
   void ctrlArrowsMoveThePointerByPhysicalPixels_data() {
     QTest::addColumn<int>("key");
     QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
