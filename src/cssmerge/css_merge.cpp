@@ -206,19 +206,16 @@ std::size_t MergeByKey(CssMergeState& state) {
       }
       for (std::size_t i = 0; i < count; ++i) {
         const StyleObject& object = objects[first + i];
+        const SelectorKeySet::Found found =
+            state.seenKeys.InsertOrFind(object.selectorKey, hashes[i]);
         if (recordDrops) {
-          const SelectorKeySet::Found found =
-              state.seenKeys.InsertOrFind(object.selectorKey, hashes[i]);
           if (found.added)
             firstOfKey.push_back(numbered + first + i);
           else if (s != 0)
             state.droppedRepeats.push_back({numbered + first + i, firstOfKey[found.entry]});
-          if (found.added || s == 0)
-            state.mergedObjects.push_back(object);
-          continue;
         }
         // The first file is taken whole, duplicates and keyless objects included.
-        if (state.seenKeys.Insert(object.selectorKey, hashes[i]) || s == 0)
+        if (found.added || s == 0)
           state.mergedObjects.push_back(object);
       }
     }

@@ -15,7 +15,7 @@ constexpr std::size_t kPrefaultFrom = std::size_t{1} << 16;
 // (PrefaultMemory asks for them): on a virtual machine each small page's first touch costs
 // microseconds, and a large file's buffer has thousands of them.
 #if defined(__linux__)
-constexpr std::size_t kAlignLargeFrom = std::size_t{2} << 20;
+constexpr std::size_t kAlignLargeFrom = kHugePageBytes;
 #else
 constexpr std::size_t kAlignLargeFrom = 0;
 #endif

@@ -104,6 +104,8 @@ SaveOutcome ReplaceFileAtomically(const std::string& path, std::string_view byte
 // 2 MiB stretches where the system offers them. Only whole pages inside the range are touched;
 // the content stays as it was. Does nothing where the system cannot.
 void PrefaultMemory(void* data, std::size_t bytes);
+// The size of the huge pages that PrefaultMemory asks for.
+inline constexpr std::size_t kHugePageBytes = std::size_t{2} << 20;
 
 // Removes the file at `path` (a symbolic link itself, not what it points to); true when nothing
 // is there afterwards.

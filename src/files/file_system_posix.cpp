@@ -278,7 +278,7 @@ void PrefaultMemory(void* data, std::size_t bytes) {
   const std::uintptr_t end = (begin + bytes) & ~(page - 1);
   // Whole 2 MiB stretches may be backed by huge pages: one fault each instead of 512, and on a
   // virtual machine the first touch of each small page from the program costs microseconds.
-  constexpr std::uintptr_t kHuge = std::uintptr_t{2} << 20;
+  constexpr std::uintptr_t kHuge = kHugePageBytes;
   const std::uintptr_t hugeFirst = (begin + kHuge - 1) & ~(kHuge - 1);
   const std::uintptr_t hugeEnd = (begin + bytes) & ~(kHuge - 1);
 #if defined(MADV_HUGEPAGE)
