@@ -12,6 +12,8 @@
 #if QT_CONFIG(xcb)
 #include <xcb/xcb.h>
 #include <xcb/xinerama.h>
+// Last: Xlib's macros would clash with names above.
+#include <X11/Xlib.h>
 #endif
 
 namespace velmora {
@@ -27,9 +29,18 @@ ReplyPointer<Reply> Owned(Reply* reply) {
   return ReplyPointer<Reply>(reply, &std::free);
 }
 
-xcb_connection_t* Connection() {
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  return x11 != nullptr ? x11->connection() : nullptr;
+// A connection of the sampler's own to the server that Qt talks to; nothing where Qt has no
+// Xlib display to name the server.
+xcb_connection_t* OpenOwnConnection(QNativeInterface::QX11Application& x11) {
+  Display* display = x11.display();
+  if (display == nullptr)
+    return nullptr;
+  xcb_connection_t* connection = xcb_connect(XDisplayString(display), nullptr);
+  if (xcb_connection_has_error(connection) != 0) {
+    xcb_disconnect(connection);
+    return nullptr;
+  }
+  return connection;
 }
 
 // Under Xinerama, and under RandR which answers its requests, the server shows one screen whose
@@ -125,6 +136,31 @@ bool GrabPixels(const PixelRect& area, std::span<ColorValue> pixels) {
 
 X11ScreenSource::~X11ScreenSource() {
   DiscardPendingReads();
+#if QT_CONFIG(xcb)
+  if (own_ != nullptr)
+    xcb_disconnect(own_);
+#endif
+}
+
+xcb_connection_t* X11ScreenSource::Connection() {
+#if QT_CONFIG(xcb)
+  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+  if (x11 == nullptr)
+    return nullptr;
+  if (!triedOwn_) {
+    triedOwn_ = true;
+    own_ = OpenOwnConnection(*x11);
+  }
+  if (own_ == nullptr)
+    return x11->connection();
+  // Nothing is selected on this connection, so events are only the errors of requests without
+  // replies (none expected); they must not pile up.
+  while (xcb_generic_event_t* event = xcb_poll_for_queued_event(own_))
+    std::free(event);
+  return own_;
+#else
+  return nullptr;
+#endif
 }
 
 void X11ScreenSource::DiscardPendingReads() {

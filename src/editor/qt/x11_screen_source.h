@@ -6,10 +6,12 @@
 
 #include "editor/sampler_geometry.h"
 
+struct xcb_connection_t;
+
 namespace velmora {
 
-// Reads through the application's own X11 connection; finds nothing where Qt does not run on
-// X11 (the sampler then says that the screen cannot be read).
+// Reads the server that Qt runs on through a connection of its own; finds nothing where Qt does
+// not run on X11 (the sampler then says that the screen cannot be read).
 class X11ScreenSource : public ScreenSource {
  public:
   X11ScreenSource() = default;
@@ -30,6 +32,13 @@ class X11ScreenSource : public ScreenSource {
     unsigned int sequence;
   };
   void DiscardPendingReads();
+  // The sampler's own connection, opened at the first pass, else Qt's. On Qt's connection each
+  // answer first wakes Qt's X event thread, which then wakes this one; on its own connection
+  // this thread reads its answers itself, which saves most of a pass's cost at rest.
+  xcb_connection_t* Connection();
+
+  xcb_connection_t* own_ = nullptr;
+  bool triedOwn_ = false;
 
   // The areas that the last pass read. A layout read asks for their pixels again in the same
   // round trip, as the pointer mostly stays where it was: a pass at rest then waits for the

@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 #include <QGuiApplication>
 #include <QLineEdit>
+#include <QProcess>
 #include <QTest>
 #include <cstdlib>
 #include <memory>
@@ -277,6 +278,38 @@ class ScreenSamplerX11Test : public QObject {
     PaintPattern(layout.root);
     dialog->repaint();
     QCOMPARE(SampledFields(*dialog), FieldsOf(ExpectedColor(layout, at)));
+  }
+
+  // The source reads the server that Qt was given (as by its -display option), also where
+  // DISPLAY names another one: here a second Xvfb, whose pointer rests at its screen's centre.
+  void aSourceReadsQtsServerWhateverDisplayNames() {
+    QProcess other;
+    other.start(QStringLiteral("Xvfb"),
+                {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-nolisten"),
+                 QStringLiteral("tcp"), QStringLiteral("-screen"), QStringLiteral("0"),
+                 QStringLiteral("640x480x24")});
+    QVERIFY(other.waitForStarted());
+    while (!other.canReadLine()) {
+      QVERIFY2(other.waitForReadyRead(10000), "the second Xvfb did not start");
+    }
+    const QByteArray otherDisplay = ":" + other.readLine().trimmed();
+    const QByteArray display = qgetenv("DISPLAY");
+    qputenv("DISPLAY", otherDisplay);
+    WarpPointer(layout.nudgeStart);
+    X11ScreenSource source;
+    const std::optional<DesktopLayout> found = source.ReadLayout();
+    std::vector<ColorValue> pixels(1);
+    const bool read = source.ReadPixels({layout.nudgeStart.x, layout.nudgeStart.y,
+                                         layout.nudgeStart.x + 1, layout.nudgeStart.y + 1},
+                                        pixels);
+    qputenv("DISPLAY", display);
+    other.terminate();
+    other.waitForFinished();
+    QVERIFY(found);
+    QCOMPARE(found->cursor.x, layout.nudgeStart.x);
+    QCOMPARE(found->cursor.y, layout.nudgeStart.y);
+    QVERIFY(read);
+    QCOMPARE(ColorText(pixels[0]), ColorText(ExpectedColor(layout, layout.nudgeStart)));
   }
 
   void ctrlArrowsMoveThePointerByPhysicalPixels_data() {
