@@ -34,7 +34,7 @@ class X11ScreenSource : public ScreenSource {
   void DiscardPendingReads();
   // The sampler's own connection, opened at the first pass, else Qt's. On Qt's connection each
   // answer first wakes Qt's X event thread, which then wakes this one; on its own connection
-  // this thread reads its answers itself, which saves most of a pass's cost at rest.
+  // this thread reads its answers itself, one wake-up fewer at every pass.
   xcb_connection_t* Connection();
 
   xcb_connection_t* own_ = nullptr;
