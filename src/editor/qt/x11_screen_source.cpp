@@ -144,15 +144,18 @@ X11ScreenSource::~X11ScreenSource() {
 
 xcb_connection_t* X11ScreenSource::Connection() {
 #if QT_CONFIG(xcb)
-  auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-  if (x11 == nullptr)
-    return nullptr;
-  if (!triedOwn_) {
-    triedOwn_ = true;
-    own_ = OpenOwnConnection(*x11);
+  // Qt is asked only until the own connection is open: every pass comes here.
+  if (own_ == nullptr) {
+    auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr)
+      return nullptr;
+    if (!triedOwn_) {
+      triedOwn_ = true;
+      own_ = OpenOwnConnection(*x11);
+    }
+    if (own_ == nullptr)
+      return x11->connection();
   }
-  if (own_ == nullptr)
-    return x11->connection();
   // Nothing is selected on this connection, so events are only the errors of requests without
   // replies (none expected); they must not pile up.
   while (xcb_generic_event_t* event = xcb_poll_for_queued_event(own_))
